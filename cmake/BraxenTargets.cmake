@@ -1,0 +1,56 @@
+# Helpers that give every target of the tree the same warnings, sanitizers and layout.
+
+function(braxen_target_defaults target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+    if(BRAXEN_WERROR)
+        target_compile_options(${target} PRIVATE -Werror)
+    endif()
+    target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS
+                               QT_USE_QSTRINGBUILDER)
+    if(BRAXEN_SANITIZE)
+        target_compile_options(${target} PRIVATE -fsanitize=${BRAXEN_SANITIZE} -fno-omit-frame-pointer)
+        target_link_options(${target} PRIVATE -fsanitize=${BRAXEN_SANITIZE})
+    endif()
+endfunction()
+
+# braxen_library(NAME [SHARED] DIRS dir... LIBS lib...)
+# Builds one target from every source in the given folders (relative to the caller).
+function(braxen_library name)
+    cmake_parse_arguments(ARG "SHARED" "" "DIRS;LIBS;PRIVATE_LIBS" ${ARGN})
+    set(sources)
+    foreach(dir IN LISTS ARG_DIRS)
+        file(GLOB_RECURSE found CONFIGURE_DEPENDS
+             ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h
+             ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.ui ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.qrc)
+        list(APPEND sources ${found})
+    endforeach()
+    if(ARG_SHARED)
+        add_library(${name} SHARED ${sources})
+    else()
+        add_library(${name} STATIC ${sources})
+    endif()
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+    braxen_target_defaults(${name})
+endfunction()
+
+# braxen_test(NAME SOURCES... LIBS ... [GUI])
+# A GoogleTest program whose cases each run in their own process, home and session bus.
+function(braxen_test name)
+    cmake_parse_arguments(ARG "GUI" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    if(ARG_GUI)
+        target_link_libraries(${name} PRIVATE braxen_test_main_gui)
+    else()
+        target_link_libraries(${name} PRIVATE braxen_test_main)
+    endif()
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    braxen_target_defaults(${name})
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 120)
+    endif()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+        PROPERTIES TIMEOUT ${ARG_TIMEOUT}
+        ENVIRONMENT "BRAXEN_SOURCE_DIR=${PROJECT_SOURCE_DIR};BRAXEN_BUILD_DIR=${CMAKE_BINARY_DIR}")
+endfunction()

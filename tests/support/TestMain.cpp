@@ -1,0 +1,29 @@
+// The main of every test program: a private home and bus first, then the Qt application.
+#include "tests/support/TestSession.h"
+
+#include <gtest/gtest.h>
+
+#ifdef BRAXEN_TEST_GUI
+#include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    const bool listing = ::testing::GTEST_FLAG(list_tests);
+    if (!listing)
+        TestSession::instance().setUp();
+    int result = 0;
+    {
+        TestApplication app(argc, argv);
+        TestApplication::setOrganizationDomain(QStringLiteral("qn.com"));
+        TestApplication::setApplicationName(QStringLiteral("Braxen"));
+        result = RUN_ALL_TESTS();
+    }
+    if (!listing)
+        TestSession::instance().tearDown();
+    return result;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <sys/types.h>
+
+/// A private world for one test process: a temporary home with its own XDG folders and
+/// a session bus of its own, so that no test touches the user's files, settings or keyring.
+/// Made by the test main before any Qt object exists.
+class TestSession {
+public:
+    static TestSession& instance();
+
+    void setUp();
+    void tearDown();
+
+    /// The temporary home; every XDG folder lies below it.
+    QString home() const { return m_home; }
+    /// A fresh folder below the home for one test's files.
+    QString makeFolder(const QString& name) const;
+    /// Where the source tree is, for fixtures.
+    static QString sourceDir();
+    /// Where the build tree is, for the built programs.
+    static QString buildDir();
+
+    /// Starts gnome-keyring-daemon with the Secret Service on this session's bus, unlocked
+    /// with the given password. Returns false when it could not be started.
+    bool startKeyring(const QByteArray& password = "braxen-test");
+    void stopKeyring();
+
+private:
+    QString m_home;
+    pid_t m_busPid = -1;
+    pid_t m_keyringPid = -1;
+};
