@@ -14,12 +14,12 @@ function(braxen_target_defaults target)
 endfunction()
 
 # braxen_library(NAME [SHARED] DIRS dir... LIBS lib...)
-# Builds one target from every source in the given folders (relative to the caller).
+# Builds one target from every source directly in the given folders (relative to the caller).
 function(braxen_library name)
     cmake_parse_arguments(ARG "SHARED" "" "DIRS;LIBS;PRIVATE_LIBS" ${ARGN})
     set(sources)
     foreach(dir IN LISTS ARG_DIRS)
-        file(GLOB_RECURSE found CONFIGURE_DEPENDS
+        file(GLOB found CONFIGURE_DEPENDS
              ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h
              ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.ui ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.qrc)
         list(APPEND sources ${found})
