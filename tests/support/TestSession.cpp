@@ -77,11 +77,11 @@ TestSession& TestSession::instance() {
 }
 
 QString TestSession::sourceDir() {
-    return QString::fromLocal8Bit(qgetenv("BRAXEN_SOURCE_DIR"));
+    return QStringLiteral(BRAXEN_SOURCE_DIR);
 }
 
 QString TestSession::buildDir() {
-    return QString::fromLocal8Bit(qgetenv("BRAXEN_BUILD_DIR"));
+    return QStringLiteral(BRAXEN_BUILD_DIR);
 }
 
 void TestSession::setUp() {
