@@ -2,9 +2,11 @@
 
 #include "platform/widgets/QuickLookView.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -51,6 +53,35 @@ QuickLookPanel::QuickLookPanel(QWidget* parent)
     connect(next, &QShortcut::activated, this, &QuickLookPanel::showNext);
     auto* previous = new QShortcut(QKeySequence(Qt::Key_Left), this);
     connect(previous, &QShortcut::activated, this, &QuickLookPanel::showPrevious);
+}
+
+namespace {
+
+QPointer<QuickLookPanel>& sharedPanel() {
+    static QPointer<QuickLookPanel> panel;
+    return panel;
+}
+
+} // namespace
+
+QuickLookPanel* QuickLookPanel::shared() {
+    QPointer<QuickLookPanel>& panel = sharedPanel();
+    if (!panel) {
+        panel = new QuickLookPanel;
+        // A window without a parent is not deleted by anyone else.
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, panel.data(), &QObject::deleteLater);
+    }
+    return panel;
+}
+
+bool QuickLookPanel::sharedExists() {
+    return !sharedPanel().isNull();
+}
+
+void QuickLookPanel::present() {
+    show();
+    raise();
+    activateWindow();
 }
 
 void QuickLookPanel::setAllowedRoot(const QString& root) {

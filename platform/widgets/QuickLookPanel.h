@@ -17,6 +17,13 @@ class QuickLookPanel : public QWidget {
 public:
     explicit QuickLookPanel(QWidget* parent = nullptr);
 
+    /// The application's one panel, made on first use; gone when the application ends.
+    static QuickLookPanel* shared();
+    /// Whether shared() has made the panel, so asking does not make one.
+    static bool sharedExists();
+    /// Shows the panel and brings it forward.
+    void present();
+
     /// The folder that every shown item must really lie in; empty allows any file.
     void setAllowedRoot(const QString& root);
     /// Shows the items, starting at the given one.

@@ -220,8 +220,16 @@ TEST_F(QuickLookTest, PanelStepsThroughItemsAndClosesOnEscapeAndSpace) {
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &panel, Qt::Key_Space);
     EXPECT_FALSE(panel.isVisible());
 
-    panel.show();
+    panel.present();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
     QTest::keyClick(&panel, Qt::Key_Escape);
     EXPECT_FALSE(panel.isVisible());
+}
+
+TEST(QuickLookPanelShared, IsMadeOnceOnFirstUse) {
+    EXPECT_FALSE(QuickLookPanel::sharedExists());
+    QuickLookPanel* panel = QuickLookPanel::shared();
+    EXPECT_TRUE(QuickLookPanel::sharedExists());
+    EXPECT_EQ(QuickLookPanel::shared(), panel);
+    EXPECT_EQ(panel->parentWidget(), nullptr);
 }
