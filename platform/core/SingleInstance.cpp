@@ -1,5 +1,7 @@
 #include "platform/core/SingleInstance.h"
 
+#include "platform/core/Identifiers.h"
+
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -68,7 +70,7 @@ bool ownName(QDBusConnection& bus, const QString& name) {
 } // namespace
 
 QString SingleInstance::launchedName() {
-    return QStringLiteral("com.qn.Braxen.Launched");
+    return Identifiers::application + QStringLiteral(".Launched");
 }
 
 SingleInstance::SingleInstance(QString name, QObject* parent)
@@ -78,10 +80,14 @@ SingleInstance::SingleInstance(QString name, QObject* parent)
 }
 
 SingleInstance::~SingleInstance() {
-    if (!m_exported)
-        return;
     QDBusConnection bus = QDBusConnection::sessionBus();
-    bus.unregisterObject(objectPath());
+    // Names go first, so that no later start hands its files to an instance on its way out.
+    if (m_launched)
+        bus.unregisterService(launchedName());
+    if (m_registered)
+        bus.unregisterService(m_name);
+    if (m_exported)
+        bus.unregisterObject(objectPath());
 }
 
 QString SingleInstance::objectPath() const {
@@ -121,7 +127,8 @@ bool SingleInstance::markLaunched() {
     if (!m_registered)
         return false;
     QDBusConnection bus = QDBusConnection::sessionBus();
-    return ownName(bus, launchedName());
+    m_launched = m_launched || ownName(bus, launchedName());
+    return m_launched;
 }
 
 bool SingleInstance::handOffToRunningInstance(const QStringList& urls) const {
@@ -145,7 +152,8 @@ bool SingleInstance::handOffToRunningInstance(const QStringList& urls) const {
         call << absolute << activationData();
     }
     call.setAutoStartService(false);
-    const QDBusMessage reply = bus.call(call, QDBus::Block, 10000);
+    // The instance may still be starting; the request waits in its queue until it listens.
+    const QDBusMessage reply = bus.call(call, QDBus::Block);
     if (reply.type() != QDBusMessage::ReplyMessage) {
         qCWarning(lcInstance) << "the running instance did not take the request:" << reply.errorMessage();
         return false;

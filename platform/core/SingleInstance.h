@@ -53,6 +53,7 @@ private:
     QString m_name;
     bool m_registered = false;
     bool m_exported = false;
+    bool m_launched = false;
 };
 
 } // namespace platform

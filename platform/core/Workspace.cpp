@@ -150,6 +150,8 @@ void Workspace::revealItems(const QList<QUrl>& items) {
 bool Workspace::open(const QUrl& url) {
     if (!url.isValid() || url.isEmpty())
         return false;
+    if (url.isLocalFile() && !QFileInfo::exists(url.toLocalFile()))
+        return false;
     return startOpener(url);
 }
 

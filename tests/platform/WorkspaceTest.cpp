@@ -138,6 +138,7 @@ TEST_F(HandlerFixture, OpenHandsAScriptToTheDefaultHandlerWithoutRunningIt) {
     EXPECT_EQ(localPath(lines.first()), script);
     QTest::qWait(300);
     EXPECT_FALSE(QFileInfo::exists(marker)) << "the script was executed";
+    EXPECT_FALSE(Workspace::open(QUrl::fromLocalFile(m_work + QStringLiteral("/missing.txt"))));
 }
 
 TEST_F(HandlerFixture, RevealAsksTheFileManagerToSelectTheItems) {
