@@ -51,8 +51,8 @@ public Q_SLOTS:
         QMutexLocker lock(&m_mutex);
         m_closeRequests << id;
     }
-    QString GetServerInformation(QString& vendor, QString& version, QString& spec) {
-        vendor = version = spec = QStringLiteral("test");
+    QString GetServerInformation(QString& vendor, QString& version, QString& protocolVersion) {
+        vendor = version = protocolVersion = QStringLiteral("test");
         return QStringLiteral("test");
     }
 
