@@ -8,7 +8,9 @@
 #include <QMutexLocker>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <gtest/gtest.h>
+#include <memory>
 
 using platform::UserNotifications;
 
@@ -116,6 +118,21 @@ TEST_F(UserNotificationsTest, PostSendsActionsAndKeepsTheRecord) {
     const auto second = notifications.post(finishedExtraction());
     ASSERT_TRUE(second.has_value());
     EXPECT_NE(*second, *id);
+}
+
+TEST_F(UserNotificationsTest, PostingFromAWorkerThreadIsReportedOnTheOwnersThread) {
+    startServer();
+    UserNotifications notifications;
+    QSignalSpy invoked(&notifications, &UserNotifications::actionInvoked);
+    std::optional<quint32> id;
+    // Jobs end on their own threads and post from there.
+    std::unique_ptr<QThread> worker(QThread::create([&] { id = notifications.post(finishedExtraction()); }));
+    worker->start();
+    ASSERT_TRUE(worker->wait(10000));
+    ASSERT_TRUE(id.has_value());
+    emitFrom(m_peer, QStringLiteral("ActionInvoked"), {*id, QStringLiteral("ExtractIdentifier")});
+    ASSERT_TRUE(invoked.wait(5000));
+    EXPECT_EQ(invoked.at(0).at(0).toUInt(), *id);
 }
 
 TEST_F(UserNotificationsTest, BodyIsEscapedForAServerThatReadsMarkup) {
