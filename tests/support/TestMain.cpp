@@ -16,6 +16,9 @@ int main(int argc, char** argv) {
     const bool listing = ::testing::GTEST_FLAG(list_tests);
     if (!listing)
         TestSession::instance().setUp();
+    else
+        qputenv("QT_QPA_PLATFORM",
+                "offscreen"); // listing needs no session, but a GUI test still needs a screen
     int result = 0;
     {
         TestApplication app(argc, argv);

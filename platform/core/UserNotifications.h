@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+#include <optional>
+
+class QDBusMessage;
+
+namespace platform {
+
+/// Posts desktop notifications through the notification server on the session bus and reports
+/// back the buttons a person pressed on them and their closing, for our own notifications only.
+/// Without a server nothing is shown and posting answers so; nothing else changes.
+class UserNotifications : public QObject {
+    Q_OBJECT
+public:
+    struct Action {
+        QString identifier;
+        QString label;
+    };
+    struct Notification {
+        QString summary;
+        QString body;     // plain text; escaped where the server reads markup
+        QString appName;  // the application's display name when empty
+        QString iconName; // an icon-theme name, the application's icon when empty
+        QList<Action> actions;
+        QVariantMap hints;
+        int expireTimeout = -1; // milliseconds; -1 leaves it to the server
+        // Kept here, keyed by the notification's id, and handed back with its events.
+        QString category;
+        QVariantMap userInfo;
+    };
+    /// What is known of one of our notifications when it reports an event.
+    struct Record {
+        QString category;
+        QVariantMap userInfo;
+    };
+    enum class CloseReason { Expired = 1, Dismissed = 2, Closed = 3, Undefined = 4 };
+
+    explicit UserNotifications(QObject* parent = nullptr);
+    ~UserNotifications() override;
+
+    /// Shows the notification; returns its id, or nothing when no server took it. May be called
+    /// from any thread; it waits for the server's answer.
+    std::optional<quint32> post(const Notification& notification);
+    /// Takes one of our notifications off the screen.
+    void remove(quint32 id);
+    /// The ids of our notifications that are still shown, with their records.
+    QHash<quint32, Record> delivered() const;
+
+Q_SIGNALS:
+    void actionInvoked(quint32 id, const QString& actionIdentifier,
+                       const platform::UserNotifications::Record& record);
+    void closed(quint32 id, platform::UserNotifications::CloseReason reason,
+                const platform::UserNotifications::Record& record);
+
+private Q_SLOTS:
+    void onActionInvoked(quint32 id, const QString& action, const QDBusMessage& message);
+    void onNotificationClosed(quint32 id, quint32 reason, const QDBusMessage& message);
+
+private:
+    struct Entry {
+        QString server; // the unique name of the server that showed it
+        Record record;
+    };
+    bool serverReadsMarkup(const QString& server);
+    std::optional<Entry> entryFrom(quint32 id, const QDBusMessage& message, bool take);
+
+    mutable QMutex m_mutex;
+    QHash<quint32, Entry> m_entries;
+    QHash<QString, bool> m_markupByServer;
+    bool m_connected = false;
+};
+
+} // namespace platform
