@@ -53,6 +53,10 @@ bool UserDefaults::set(const QString& key, const QVariant& value) {
         return false;
     }
     const std::lock_guard lock(m_mutex);
+    // The same value again changes nothing on disk; the configuration stores its values at every launch.
+    if (const auto it = m_values.constFind(key);
+        it != m_values.cend() && PropertyList::identical(*it, *clean))
+        return true;
     m_values.insert(key, *clean);
     m_unsaved = true;
     writeLocked();

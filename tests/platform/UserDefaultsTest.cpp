@@ -11,6 +11,7 @@
 #include <atomic>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -183,4 +184,19 @@ TEST(UserDefaults, WritersOnSeveralThreadsLoseNothing) {
     for (auto& thread : threads)
         thread.join();
     EXPECT_EQ(UserDefaults(path).dictionaryRepresentation().size(), 100);
+}
+
+TEST(UserDefaults, TheSameValueIsNotRewrittenButAChangeOfKindIs) {
+    const QString path = settingsPath();
+    UserDefaults defaults(path);
+    defaults.set(QStringLiteral("List"), QVariantList{5});
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+    defaults.set(QStringLiteral("List"), QVariantList{5});
+    struct stat same {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &same), 0);
+    EXPECT_EQ(same.st_ino, before.st_ino) << "an unchanged value rewrote the file";
+    defaults.set(QStringLiteral("List"), QVariantList{5.0});
+    EXPECT_EQ(UserDefaults(path).object(QStringLiteral("List")).toList().value(0).typeId(),
+              QMetaType::Double);
 }
