@@ -47,7 +47,7 @@ std::optional<QString> replace(const QString& path, QByteArrayView contents, mod
     if (fd < 0)
         return systemError("mkostemp");
     const auto fail = [&](const char* what) {
-        const QString reason = systemError(what);
+        QString reason = systemError(what);
         ::close(fd);
         ::unlink(temporary.constData());
         return reason;

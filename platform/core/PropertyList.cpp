@@ -94,7 +94,7 @@ std::optional<QVariant> toVariant(plist_t node, int depth) {
             auto item = toVariant(value, depth + 1);
             if (!item)
                 break;
-            map.insert(name, std::move(*item));
+            map.insert(name, *item);
         }
         std::free(iter);
         return result;
@@ -128,7 +128,6 @@ std::optional<QVariant> normalize(const QVariant& value, int depth) {
     case QMetaType::Float:
         return QVariant(value.toDouble());
     case QMetaType::QString:
-        return value;
     case QMetaType::QByteArray:
         return value;
     case QMetaType::QDateTime: {
@@ -161,7 +160,7 @@ std::optional<QVariant> normalize(const QVariant& value, int depth) {
             auto converted = normalize(it.value(), depth + 1);
             if (!converted)
                 return std::nullopt;
-            map.insert(it.key(), std::move(*converted));
+            map.insert(it.key(), *converted);
         }
         return QVariant(map);
     }
