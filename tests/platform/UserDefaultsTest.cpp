@@ -166,6 +166,19 @@ TEST(UserDefaults, AKillDuringAWriteLeavesTheOldOrTheNewSettings) {
         EXPECT_EQ(contents.values.value(QStringLiteral("counter")).typeId(), QMetaType::LongLong);
     }
     EXPECT_TRUE(setAsideFiles(path).isEmpty());
+
+    // What the killed writers left behind goes once it is clearly nobody's.
+    QDir folder(QFileInfo(path).absolutePath());
+    const QStringList pattern{QStringLiteral(".com.qn.Braxen.plist.??????")};
+    const QDir::Filters hidden = QDir::Files | QDir::Hidden;
+    for (const QString& name : folder.entryList(pattern, hidden)) {
+        QFile leftover(folder.filePath(name));
+        ASSERT_TRUE(leftover.open(QIODevice::ReadWrite));
+        leftover.setFileTime(QDateTime::currentDateTime().addSecs(-120), QFileDevice::FileModificationTime);
+    }
+    UserDefaults reopened(path);
+    EXPECT_EQ(folder.entryList(pattern, hidden), QStringList());
+    EXPECT_EQ(reopened.object(QStringLiteral("counter")).typeId(), QMetaType::LongLong);
 }
 
 TEST(UserDefaults, WritersOnSeveralThreadsLoseNothing) {
