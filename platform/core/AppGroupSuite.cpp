@@ -7,6 +7,7 @@
 
 #include <QDebug>
 #include <QFile>
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
