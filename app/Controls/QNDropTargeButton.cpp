@@ -53,7 +53,26 @@ void QNDropTargeButton::dragLeaveEvent(QDragLeaveEvent*) {
 
 void QNDropTargeButton::dropEvent(QDropEvent* event) {
     setIsReceivingDrag(false);
-    // Ignored, the drop travels on to the nearest parent that takes drops.
+    // The drag was ours, so the drop is delivered here; the file list below is what adds
+    // dropped files, so it gets the drop, at the same point in its own coordinates.
+    QPointF position = event->position();
+    for (QWidget* widget = this; widget && !widget->isWindow(); widget = widget->parentWidget()) {
+        position = widget->mapToParent(position);
+        QWidget* parent = widget->parentWidget();
+        if (!parent || !parent->acceptDrops() || !parent->isEnabled())
+            continue;
+        QDropEvent forwarded(position, event->possibleActions(), event->mimeData(), event->buttons(),
+                             event->modifiers());
+        // Straight to its handler: the application would route a new drop event back here.
+        static_cast<QObject*>(parent)->event(&forwarded);
+        if (forwarded.isAccepted()) {
+            event->setDropAction(forwarded.dropAction());
+            event->accept();
+        } else {
+            event->ignore();
+        }
+        return;
+    }
     event->ignore();
 }
 

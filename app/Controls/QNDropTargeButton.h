@@ -4,8 +4,8 @@
 
 /// The drop target that fills the empty file list: a dashed frame round a plus sign and an
 /// instruction. It highlights while the mouse is over it and while files are dragged over
-/// it; a click sends its action. A drop is not taken here: it goes on to the widget below,
-/// the file list, which adds the files.
+/// it; a click sends its action. It adds no files itself: a drop goes on to the nearest
+/// parent that takes drops, the file list, which adds them.
 class QNDropTargeButton : public MouseHoverSensitiveButton {
     Q_OBJECT
 public:

@@ -16,6 +16,10 @@ int main(int argc, char** argv) {
     const bool listing = ::testing::GTEST_FLAG(list_tests);
     if (!listing)
         TestSession::instance().setUp();
+#ifdef BRAXEN_TEST_GUI
+    else // listing the tests needs no private session, but widgets still need a platform
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
     int result = 0;
     {
         TestApplication app(argc, argv);
