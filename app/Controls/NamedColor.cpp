@@ -1,17 +1,13 @@
 #include "app/Controls/NamedColor.h"
 
+#include "app/Controls/BundleResources.h"
+
 #include <QFile>
 #include <QGuiApplication>
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPalette>
-
-// The resources are an object library inside a static one: naming their initialiser pulls
-// them into every program that uses a colour, and registers them before the first read.
-static void initBundleResources() {
-    Q_INIT_RESOURCE(braxen);
-}
 
 namespace controls {
 
@@ -23,7 +19,7 @@ Appearance currentAppearance() {
 namespace {
 
 QHash<QString, NamedColor> loadBundleColors() {
-    initBundleResources();
+    loadBundleResources();
     QHash<QString, NamedColor> colors;
     QFile file(QStringLiteral(":/colors/colors.json"));
     if (!file.open(QIODevice::ReadOnly))

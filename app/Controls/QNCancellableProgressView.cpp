@@ -1,5 +1,6 @@
 #include "app/Controls/QNCancellableProgressView.h"
 
+#include "app/Controls/BundleResources.h"
 #include "ui_QNCancellableProgressView.h"
 
 #include <cmath>
@@ -7,6 +8,7 @@
 QNCancellableProgressView::QNCancellableProgressView(QWidget* parent)
     : QWidget(parent)
     , m_ui(std::make_unique<Ui::QNCancellableProgressView>()) {
+    controls::loadBundleResources(); // the cancel image
     m_ui->setupUi(this);
 }
 

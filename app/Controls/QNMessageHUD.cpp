@@ -1,5 +1,6 @@
 #include "app/Controls/QNMessageHUD.h"
 
+#include "app/Controls/BundleResources.h"
 #include "app/Controls/NamedColor.h"
 #include "ui_QNMessageHUD.h"
 
@@ -71,6 +72,7 @@ void QNMessageHUD::placeOn(const QWidget* receiver) {
 
 void QNMessageHUD::appear() {
     m_ui->textView->setText(m_text);
+    controls::loadBundleResources();
     const qreal ratio = m_view->devicePixelRatioF();
     const QIcon icon(QStringLiteral(":/images/%1.svg").arg(hudImageName(m_type)));
     m_ui->iconImageView->setPixmap(icon.pixmap(m_ui->iconImageView->size(), ratio));
