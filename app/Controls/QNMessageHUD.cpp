@@ -25,15 +25,16 @@ QNMessageHUD::~QNMessageHUD() = default;
 HUDNSView* QNMessageHUD::view() {
     if (!m_view) {
         m_ui = std::make_unique<Ui::QNMessageHUD>();
-        m_view = new HUDNSView;
-        m_ui->setupUi(m_view);
+        auto* view = new HUDNSView;
+        m_view = view;
+        m_ui->setupUi(view);
         QFont font = m_ui->textView->font();
         font.setWeight(QFont::Medium);
         m_ui->textView->setFont(font);
         setParent(m_view);
         m_view->installEventFilter(this);
     }
-    return m_view;
+    return hudView();
 }
 
 QWidget* QNMessageHUD::mainView() const {
@@ -77,7 +78,7 @@ void QNMessageHUD::appear() {
     const QIcon icon(QStringLiteral(":/images/%1.svg").arg(hudImageName(m_type)));
     m_ui->iconImageView->setPixmap(icon.pixmap(m_ui->iconImageView->size(), ratio));
     const std::optional<controls::NamedColor> colour = controls::NamedColor::named(hudColorName(m_type));
-    m_view->setBackgroundColor(colour ? colour->resolved() : QColor());
+    hudView()->setBackgroundColor(colour ? colour->resolved() : QColor());
     if (m_autoDisappear)
         QTimer::singleShot(m_disappearTime, this, &QNMessageHUD::fadeOut);
 }
@@ -94,7 +95,7 @@ void QNMessageHUD::fadeOut() {
 void QNMessageHUD::animateOpacity(qreal to, std::function<void()> done) {
     auto* animation = new QPropertyAnimation(m_view, "alpha", this);
     animation->setDuration(kFadeMilliseconds);
-    animation->setStartValue(m_view->alpha());
+    animation->setStartValue(hudView()->alpha());
     animation->setEndValue(to);
     if (done)
         connect(animation, &QPropertyAnimation::finished, this, std::move(done));

@@ -58,7 +58,10 @@ private:
     void animateOpacity(qreal to, std::function<void()> done);
 
     std::unique_ptr<Ui::QNMessageHUD> m_ui;
-    QPointer<HUDNSView> m_view;
+    // Held as a plain widget: the controller is the view's child, and still hears the
+    // view's events while the view's widget part is being destroyed.
+    QPointer<QWidget> m_view;
+    HUDNSView* hudView() const { return static_cast<HUDNSView*>(m_view.data()); }
     QString m_text;
     HudType m_type = HudType::Info;
     bool m_autoDisappear = false;
