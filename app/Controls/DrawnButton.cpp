@@ -1,5 +1,6 @@
 #include "app/Controls/DrawnButton.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -29,6 +30,17 @@ void DrawnButton::paintEvent(QPaintEvent*) {
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(focusRect().adjusted(1, 1, -1, -1), 4, 4);
     }
+}
+
+void DrawnButton::keyPressEvent(QKeyEvent* event) {
+    // As the desktop's own buttons do, Return and Enter press a focused button too.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        event->modifiers() == Qt::NoModifier) {
+        click();
+        event->accept();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 } // namespace controls

@@ -5,7 +5,7 @@
 namespace controls {
 
 /// A real button whose whole look is one drawing: it takes focus from the keyboard, is
-/// activated with Space like any button, shows a focus ring while it has focus, and names
+/// activated with Space, Return or Enter, shows a focus ring while it has focus, and names
 /// itself to assistive technology by its text.
 class DrawnButton : public QAbstractButton {
     Q_OBJECT
@@ -23,6 +23,7 @@ protected:
     virtual QRectF focusRect() const;
 
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 } // namespace controls

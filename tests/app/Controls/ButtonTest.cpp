@@ -29,6 +29,7 @@
 #include <QCursor>
 #include <QEnterEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QSignalSpy>
@@ -162,7 +163,9 @@ TEST_F(ControlsTest, APartialRepaintDrawsWhatAFullOneDrawsThere) {
     }
 }
 
-TEST_F(ControlsTest, DrawnButtonsAreReachedByTabAndActivatedBySpace) {
+TEST_F(ControlsTest, DrawnButtonsAreReachedByTabAndActivatedFromTheKeyboard) {
+    auto* field = new QLineEdit(&window);
+    field->show();
     for (const ButtonKind& kind : drawnButtons()) {
         SCOPED_TRACE(kind.name);
         auto* button = kind.make();
@@ -176,10 +179,13 @@ TEST_F(ControlsTest, DrawnButtonsAreReachedByTabAndActivatedBySpace) {
         EXPECT_FALSE(button->hasFocus()) << "a click leaves the focus where it was";
 
         const QImage unfocused = grab(*button);
-        button->setFocus(Qt::TabFocusReason);
-        ASSERT_TRUE(button->hasFocus());
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Tab);
+        ASSERT_TRUE(button->hasFocus()) << "the button follows the field in the tab chain";
         QTest::keyClick(button, Qt::Key_Space);
         EXPECT_EQ(clicked.count(), 2);
+        QTest::keyClick(button, Qt::Key_Return);
+        EXPECT_EQ(clicked.count(), 3);
         EXPECT_NE(grab(*button), unfocused) << "focus is visible";
 
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
