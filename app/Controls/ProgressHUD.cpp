@@ -68,13 +68,17 @@ void ProgressHUD::showOver(QWidget* view) {
         host = m_window.get();
         m_window->show();
     }
-    if (parentWidget() != host) {
-        if (parentWidget())
-            parentWidget()->removeEventFilter(this);
+    if (parentWidget() != host)
         setParent(host);
+    if (m_watchedHost != host) {
+        if (m_watchedHost)
+            m_watchedHost->removeEventFilter(this);
         host->installEventFilter(this);
+        m_watchedHost = host;
     }
     setMode(m_mode);
+    if (m_progressIndicator)
+        m_progressIndicator->startAnimation();
     layoutContents();
     QWidget::show();
     raise();
@@ -163,7 +167,9 @@ void ProgressHUD::setMode(const ProgressHUDMode& mode) {
         auto* spinner = new ProgressIndicatorLayer(foregroundColor(), this);
         const int side = int(std::lround(spinnerSize));
         spinner->resize(side, side);
-        spinner->startAnimation();
+        // It spins while the HUD shows: from here when it already does, else from showing.
+        if (isVisible())
+            spinner->startAnimation();
         spinner->show();
         m_progressIndicator = spinner;
         m_indicator = spinner;

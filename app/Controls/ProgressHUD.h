@@ -145,4 +145,5 @@ private:
     ProgressHUDStyle m_style;
     ProgressHUDPosition m_position = ProgressHUDPosition::bottom;
     QTimer m_dismissTimer;
+    QPointer<QWidget> m_watchedHost; ///< the view whose resizing relays the HUD out
 };

@@ -4,6 +4,7 @@
 #include "app/Controls/NamedColor.h"
 #include "ui_QNMessageHUD.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QIcon>
 #include <QPropertyAnimation>
@@ -79,6 +80,9 @@ void QNMessageHUD::appear() {
     m_ui->iconImageView->setPixmap(icon.pixmap(m_ui->iconImageView->size(), ratio));
     const std::optional<controls::NamedColor> colour = controls::NamedColor::named(hudColorName(m_type));
     hudView()->setBackgroundColor(colour ? colour->resolved() : QColor());
+    // Read out by screen readers, as a message that was not asked for.
+    QAccessibleEvent alert(m_ui->textView, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
     if (m_autoDisappear)
         QTimer::singleShot(m_disappearTime, this, &QNMessageHUD::fadeOut);
 }

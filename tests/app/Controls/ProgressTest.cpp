@@ -146,6 +146,13 @@ TEST_F(ProgressHUDTest, LayoutLeavesMarginsAroundIndicatorAndText) {
 
     hud->setPosition(ProgressHUDPosition::top);
     EXPECT_NEAR(hud->boxRect().center().y(), 200 - 80, 0.5);
+
+    // Shown, it follows its view's size.
+    hud->showOver(&host);
+    host.resize(400, 300);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(hud->geometry(), QRect(0, 0, 400, 300));
+    EXPECT_NEAR(hud->boxRect().center().x(), 200, 0.5);
 }
 
 TEST_F(ProgressHUDTest, TextAloneIsFramedByTheMargins) {
