@@ -41,6 +41,9 @@ pid_t spawn(const std::vector<std::string>& argv, int* out, int* in = nullptr) {
         if (const int null = open("/dev/null", O_WRONLY); null >= 0)
             dup2(null, STDERR_FILENO);
         setpgid(0, 0);
+        // A daemon must hold none of the test's descriptors, or a reader of one (a death test's
+        // status pipe) waits for the daemon instead of the test.
+        close_range(3, ~0U, 0);
         std::vector<char*> args;
         for (const auto& a : argv)
             args.push_back(const_cast<char*>(a.c_str()));
@@ -213,7 +216,21 @@ QString TestSession::makeFolder(const QString& name) const {
     return path;
 }
 
+bool TestSession::startedByTest(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--gtest_internal_run_death_test", 31) == 0)
+            return true;
+    return !qEnvironmentVariableIsEmpty("BRAXEN_TEST_SHARED_SESSION");
+}
+
+void TestSession::joinParent() {
+    m_home = QString::fromLocal8Bit(qgetenv("HOME"));
+    m_joined = true;
+}
+
 void TestSession::tearDown() {
+    if (m_joined)
+        return;
     stopKeyring();
     stop(m_busPid);
     if (!m_home.isEmpty() && qEnvironmentVariableIsEmpty("BRAXEN_KEEP_TEST_HOME")) {
