@@ -183,10 +183,8 @@ ItemList search(BoundedCall& call, SecretService* service, GHashTable* attribute
     return items;
 }
 
-Keychain::Lookup serviceLookup(BoundedCall& call, const QString& service, const QString& account) {
-    const GPtr<SecretService> secrets = openService(call);
-    if (!secrets)
-        return {Keychain::Status::Failed, {}};
+Keychain::Lookup serviceLookup(BoundedCall& call, const GPtr<SecretService>& secrets, const QString& service,
+                               const QString& account) {
     const Attributes query = attributes(service, account);
     bool ok = false;
     // Locked items are listed too: an item that stays locked after the unlock prompt is a
@@ -213,11 +211,8 @@ Keychain::Lookup serviceLookup(BoundedCall& call, const QString& service, const 
     return {Keychain::Status::Failed, {}};
 }
 
-bool serviceStore(BoundedCall& call, const QString& service, const QString& account, const QByteArray& secret,
-                  const QString& label) {
-    const GPtr<SecretService> secrets = openService(call);
-    if (!secrets)
-        return false;
+bool serviceStore(BoundedCall& call, const GPtr<SecretService>& secrets, const QString& service,
+                  const QString& account, const QByteArray& secret, const QString& label) {
     const Attributes query = attributes(service, account);
     SecretValue* value = secret_value_new(secret.constData(), gssize(secret.size()), "text/plain");
     const QByteArray title = label.toUtf8();
@@ -233,10 +228,8 @@ bool serviceStore(BoundedCall& call, const QString& service, const QString& acco
     return stored;
 }
 
-bool serviceRemove(BoundedCall& call, const QString& service, const QString& account) {
-    const GPtr<SecretService> secrets = openService(call);
-    if (!secrets)
-        return false;
+bool serviceRemove(BoundedCall& call, const GPtr<SecretService>& secrets, const QString& service,
+                   const QString& account) {
     const Attributes query = attributes(service, account);
     GAsyncResult* result = call.run([&](GCancellable* cancellable, GAsyncReadyCallback done, gpointer data) {
         secret_service_clear(secrets.get(), schema(), query.get(), cancellable, done, data);
@@ -251,6 +244,13 @@ bool serviceRemove(BoundedCall& call, const QString& service, const QString& acc
     bool ok = false;
     const ItemList left = search(call, secrets.get(), query.get(), SECRET_SEARCH_ALL, ok);
     return ok && !left;
+}
+
+// The Secret Service of the session, none when the session has none or it cannot be reached at
+// all (a service that is named but fails to start): then the file serves. Once a service has
+// answered, its errors, locks and dismissed prompts are failures of its own.
+GPtr<SecretService> reachableService(BoundedCall& call) {
+    return secretServiceOnBus(call) ? openService(call) : GPtr<SecretService>();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -468,15 +468,16 @@ Keychain::Keychain(Options options)
 
 Keychain::Backend Keychain::backend() const {
     BoundedCall call(m_options.timeout);
-    return secretServiceOnBus(call) ? Backend::SecretService : Backend::File;
+    return reachableService(call) ? Backend::SecretService : Backend::File;
 }
 
 Keychain::Lookup Keychain::lookup(const QString& service, const QString& account) const {
     const FallbackFile file(m_options.fallbackFolder);
     BoundedCall call(m_options.timeout);
-    if (!secretServiceOnBus(call))
+    const GPtr<SecretService> secrets = reachableService(call);
+    if (!secrets)
         return fileLookup(file, service, account);
-    Lookup found = serviceLookup(call, service, account);
+    Lookup found = serviceLookup(call, secrets, service, account);
     // An item kept in the file while the desktop had no Secret Service is still ours.
     if (found.status == Status::NotFound)
         if (Lookup kept = fileLookup(file, service, account); kept.status == Status::Found)
@@ -487,17 +488,18 @@ Keychain::Lookup Keychain::lookup(const QString& service, const QString& account
 bool Keychain::store(const QString& service, const QString& account, const QByteArray& secret,
                      const QString& label) const {
     BoundedCall call(m_options.timeout);
-    if (secretServiceOnBus(call))
-        return serviceStore(call, service, account, secret, label);
+    if (const GPtr<SecretService> secrets = reachableService(call))
+        return serviceStore(call, secrets, service, account, secret, label);
     return fileStore(FallbackFile(m_options.fallbackFolder), service, account, secret);
 }
 
 bool Keychain::remove(const QString& service, const QString& account) const {
     BoundedCall call(m_options.timeout);
     const FallbackFile file(m_options.fallbackFolder);
-    if (!secretServiceOnBus(call))
+    const GPtr<SecretService> secrets = reachableService(call);
+    if (!secrets)
         return fileRemove(file, service, account);
-    const bool removed = serviceRemove(call, service, account);
+    const bool removed = serviceRemove(call, secrets, service, account);
     return fileRemove(file, service, account) && removed;
 }
 

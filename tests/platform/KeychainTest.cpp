@@ -109,6 +109,27 @@ TEST(Keychain, WithoutSecretServiceItemsAreSealedInPrivateFiles) {
     EXPECT_EQ(keychain.lookup(service, QStringLiteral("Other")).secret, QByteArray("other"));
 }
 
+TEST(Keychain, ASecretServiceThatCannotStartLeavesTheFileToServe) {
+    QFile serviceFile(TestSession::instance().home() +
+                      QStringLiteral("/run/dbus-services/org.freedesktop.secrets.service"));
+    ASSERT_TRUE(serviceFile.open(QIODevice::WriteOnly));
+    serviceFile.write("[D-BUS Service]\nName=org.freedesktop.secrets\nExec=/bin/false\n");
+    serviceFile.close();
+    QDBusInterface bus(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                       QStringLiteral("org.freedesktop.DBus"));
+    ASSERT_EQ(bus.call(QStringLiteral("ReloadConfig")).type(), QDBusMessage::ReplyMessage);
+    const QDBusReply<QStringList> activatable = bus.call(QStringLiteral("ListActivatableNames"));
+    ASSERT_TRUE(activatable.value().contains(QStringLiteral("org.freedesktop.secrets")));
+
+    const Keychain keychain;
+    EXPECT_EQ(keychain.backend(), Keychain::Backend::File);
+    ASSERT_TRUE(keychain.store(QStringLiteral("com.qn.Braxen"), QStringLiteral("Example"), "secret",
+                               QStringLiteral("Example")));
+    EXPECT_EQ(keychain.lookup(QStringLiteral("com.qn.Braxen"), QStringLiteral("Example")).secret,
+              QByteArray("secret"));
+    EXPECT_TRUE(QFileInfo::exists(fallbackFolder() + QStringLiteral("/items")));
+}
+
 TEST(Keychain, UnreadableFallbackIsSetAsideNotOverwritten) {
     const Keychain keychain;
     ASSERT_TRUE(keychain.store(service, QStringLiteral("Example"), "secret", QStringLiteral("Example")));
