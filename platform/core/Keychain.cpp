@@ -126,6 +126,8 @@ bool secretServiceOnBus(BoundedCall& call) {
     std::unique_ptr<GError, ErrorFree> error(rawError);
     if (!bus)
         return false;
+    // GLib's shared session connection would end the whole process when the bus goes away.
+    g_dbus_connection_set_exit_on_close(bus.get(), FALSE);
     const auto ask = [&](const char* method, GVariant* arguments, const char* replyType) {
         GError* callError = nullptr;
         GVariant* reply = g_dbus_connection_call_sync(
