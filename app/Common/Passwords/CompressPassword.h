@@ -1,12 +1,11 @@
 #pragma once
 
-#include "app/Common/Passwords/ManagedObject.h"
+#include "app/Common/Passwords/Record.h"
 
 /// A password that an earlier compression used, offered again by the compression sheet.
-class CompressPassword : public passwords::ManagedObject {
+class CompressPassword : public passwords::Record {
 private:
-    friend class passwords::ManagedObjectContext;
-    CompressPassword(passwords::ManagedObjectContext* context,
-                     const std::shared_ptr<passwords::SerialThread>& thread)
-        : ManagedObject(passwords::Entity::CompressPassword, context, thread) {}
+    friend class passwords::BookContext;
+    CompressPassword(passwords::BookContext* context, const std::shared_ptr<passwords::SerialThread>& thread)
+        : Record(passwords::Entity::CompressPassword, context, thread) {}
 };

@@ -1,6 +1,6 @@
 #include "app/Common/Passwords/PasswordItem.h"
 
-#include "app/Common/Passwords/ManagedObjectContext.h"
+#include "app/Common/Passwords/BookContext.h"
 
 std::optional<QString> PasswordItem::fileName() const {
     return get(m_fileName);

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/Common/Passwords/ManagedObject.h"
+#include "app/Common/Passwords/Record.h"
 
 #include <QDateTime>
 
 /// The password that opened one archive, found again by the archive's file name and size.
-class PasswordItem : public passwords::ManagedObject {
+class PasswordItem : public passwords::Record {
 public:
     std::optional<QString> fileName() const;
     void setFileName(std::optional<QString> value);
@@ -22,10 +22,9 @@ public:
     void setLastUpdateDate(std::optional<QDateTime> value);
 
 private:
-    friend class passwords::ManagedObjectContext;
-    PasswordItem(passwords::ManagedObjectContext* context,
-                 const std::shared_ptr<passwords::SerialThread>& thread)
-        : ManagedObject(passwords::Entity::PasswordItem, context, thread) {}
+    friend class passwords::BookContext;
+    PasswordItem(passwords::BookContext* context, const std::shared_ptr<passwords::SerialThread>& thread)
+        : Record(passwords::Entity::PasswordItem, context, thread) {}
 
     std::optional<QString> m_fileName;
     std::optional<QString> m_type;

@@ -15,18 +15,18 @@ void reportDiagnostic(const QString& line) {
 
 } // namespace
 
-QNCoreDataStack::QNCoreDataStack(std::shared_ptr<passwords::PersistentContainer> persistentContainer)
+QNCoreDataStack::QNCoreDataStack(std::shared_ptr<passwords::PasswordStore> persistentContainer)
     : m_container(std::move(persistentContainer)) {}
 
-passwords::ManagedObjectContext& QNCoreDataStack::backgroundContext() {
-    std::call_once(m_contextMade, [this] { m_context = m_container->newBackgroundContext(); });
+passwords::BookContext& QNCoreDataStack::backgroundContext() {
+    std::call_once(m_contextMade, [this] { m_context = m_container->newContext(); });
     return *m_context;
 }
 
 std::shared_ptr<PasswordItem> QNCoreDataStack::insertPasswordItem() {
     std::shared_ptr<PasswordItem> item;
     backgroundContext().performAndWait([&] {
-        item = backgroundContext().insertNewObject<PasswordItem>();
+        item = backgroundContext().insert<PasswordItem>();
         item->setLastUpdateDate(QDateTime::currentDateTimeUtc());
     });
     return item;
@@ -39,7 +39,7 @@ std::shared_ptr<PasswordItem> QNCoreDataStack::fetchPasswordItem(const QString& 
 }
 
 bool QNCoreDataStack::saveContext() {
-    passwords::ManagedObjectContext& context = backgroundContext();
+    passwords::BookContext& context = backgroundContext();
     if (!context.hasChanges())
         return true;
     const std::optional<QString> error = context.save();
@@ -83,8 +83,7 @@ namespace passwords {
 std::shared_ptr<QNCoreDataStack> applicationDataStack() {
     static std::once_flag made;
     static std::shared_ptr<QNCoreDataStack> stack;
-    std::call_once(made,
-                   [] { stack = std::make_shared<QNCoreDataStack>(PersistentContainer::loadOrStop()); });
+    std::call_once(made, [] { stack = std::make_shared<QNCoreDataStack>(PasswordStore::loadOrStop()); });
     return stack;
 }
 

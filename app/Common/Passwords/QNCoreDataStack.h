@@ -1,10 +1,10 @@
 #pragma once
 
+#include "app/Common/Passwords/BookContext.h"
 #include "app/Common/Passwords/CompressPassword.h"
-#include "app/Common/Passwords/ManagedObjectContext.h"
 #include "app/Common/Passwords/PassowrdNote.h"
 #include "app/Common/Passwords/PasswordItem.h"
-#include "app/Common/Passwords/PersistentContainer.h"
+#include "app/Common/Passwords/PasswordStore.h"
 
 #include <memory>
 #include <mutex>
@@ -15,12 +15,12 @@
 /// operation runs on that context's thread and returns when done, so any thread may call it.
 class QNCoreDataStack {
 public:
-    explicit QNCoreDataStack(std::shared_ptr<passwords::PersistentContainer> persistentContainer);
+    explicit QNCoreDataStack(std::shared_ptr<passwords::PasswordStore> persistentContainer);
 
-    std::shared_ptr<passwords::PersistentContainer> persistentContainer() const { return m_container; }
+    std::shared_ptr<passwords::PasswordStore> persistentContainer() const { return m_container; }
     /// Made on first use, then the same one; callers that work on it directly use its
     /// performAndWait for anything that belongs together.
-    passwords::ManagedObjectContext& backgroundContext();
+    passwords::BookContext& backgroundContext();
 
     /// A new item dated now, not saved.
     std::shared_ptr<PasswordItem> insertPasswordItem();
@@ -39,9 +39,9 @@ public:
     std::shared_ptr<CompressPassword> fetchCompressPassword(const QString& password);
 
 private:
-    std::shared_ptr<passwords::PersistentContainer> m_container;
+    std::shared_ptr<passwords::PasswordStore> m_container;
     std::once_flag m_contextMade;
-    std::unique_ptr<passwords::ManagedObjectContext> m_context;
+    std::unique_ptr<passwords::BookContext> m_context;
 };
 
 namespace passwords {

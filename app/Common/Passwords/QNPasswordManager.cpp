@@ -109,7 +109,7 @@ void QNPasswordManager::insertCompressPasswordWithPassword(const QString& passwo
     store.backgroundContext().performAndWait([&] {
         if (store.fetchCompressPassword(password))
             return;
-        store.backgroundContext().insertNewObject<CompressPassword>()->setPassword(password);
+        store.backgroundContext().insert<CompressPassword>()->setPassword(password);
         store.saveContext();
     });
 }
@@ -131,17 +131,17 @@ void QNPasswordManager::migratePasswordNote() {
     }
 
     QNCoreDataStack& store = stack();
-    passwords::ManagedObjectContext& context = store.backgroundContext();
+    passwords::BookContext& context = store.backgroundContext();
     context.performAndWait([&] {
         // Each insert is saved before the next look-up, so a password met twice is added once.
         for (const auto& [password, folder] : found) {
             if (password.isEmpty() || store.fetchPasswordNote(password))
                 continue;
-            const auto note = context.insertNewObject<PassowrdNote>();
+            const auto note = context.insert<PassowrdNote>();
             note->setPassword(password);
             if (!store.saveContext()) {
                 // Dropped from the context, so that the other folder's copy is not taken as saved.
-                context.deleteObject(note);
+                context.remove(note);
                 keep[folder] = true;
             }
         }

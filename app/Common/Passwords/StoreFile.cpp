@@ -121,8 +121,7 @@ std::unique_ptr<StoreFile> StoreFile::open(const QString& path, LoadError& error
     const QByteArray native = QFile::encodeName(path);
     const auto fail = [&](const QString& reason, int code) {
         error.description = QStringLiteral("The password store could not be opened: ") + reason;
-        error.userInfo = {{QStringLiteral("NSFilePath"), path},
-                          {QStringLiteral("NSSQLiteErrorDomain"), code}};
+        error.userInfo = {{QStringLiteral("path"), path}, {QStringLiteral("sqliteCode"), code}};
         return std::unique_ptr<StoreFile>();
     };
     // The file is made private before SQLite writes a byte; its journals take the file's mode.

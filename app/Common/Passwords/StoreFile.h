@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Common/Passwords/ManagedObject.h"
+#include "app/Common/Passwords/Record.h"
 
 #include <QByteArray>
 #include <QString>

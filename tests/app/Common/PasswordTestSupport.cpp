@@ -18,7 +18,7 @@ QString storePath() {
 
 std::shared_ptr<QNCoreDataStack> openStack(std::shared_ptr<const platform::Keychain> keychain) {
     passwords::LoadError error;
-    auto container = passwords::PersistentContainer::load({{}, std::move(keychain)}, error);
+    auto container = passwords::PasswordStore::load({{}, std::move(keychain)}, error);
     if (!container) {
         ADD_FAILURE() << "store not loaded: " << error.description.toStdString();
         return {};

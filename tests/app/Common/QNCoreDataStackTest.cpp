@@ -28,7 +28,7 @@ std::shared_ptr<PasswordItem> addItem(QNCoreDataStack& stack, const QString& nam
 
 template <class T>
 void addObject(QNCoreDataStack& stack, const std::optional<QString>& password) {
-    stack.backgroundContext().insertNewObject<T>()->setPassword(password);
+    stack.backgroundContext().insert<T>()->setPassword(password);
 }
 
 } // namespace
@@ -119,13 +119,13 @@ TEST(QNCoreDataStack, PendingChangesAreSeenBeforeTheSaveAndWrittenOnlyByIt) {
 
     // Deletion by identifier, as the book's editor does it.
     auto& context = stack->backgroundContext();
-    const passwords::ObjectID id = stack->fetchPasswordNote(QStringLiteral("pending"))->objectID();
-    context.deleteObject(context.existingObject(id));
+    const passwords::RecordID id = stack->fetchPasswordNote(QStringLiteral("pending"))->recordID();
+    context.remove(context.find(id));
     EXPECT_FALSE(stack->fetchPasswordNote(QStringLiteral("pending")));
     EXPECT_EQ(rowCount("ZPASSOWRDNOTE"), 1);
     ASSERT_TRUE(stack->saveContext());
     EXPECT_EQ(rowCount("ZPASSOWRDNOTE"), 0);
-    EXPECT_FALSE(context.existingObject(id));
+    EXPECT_FALSE(context.find(id));
 }
 
 TEST(QNCoreDataStack, NoPasswordAppearsInTheStoreOrItsJournals) {
@@ -318,7 +318,7 @@ TEST(QNCoreDataStackDeathTest, AStoreThatCannotBeLoadedStopsTheApplication) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     writeFile(storePath(), QByteArray(4096, 'x'));
     EXPECT_EXIT(
-        passwords::PersistentContainer::loadOrStop(), testing::KilledBySignal(SIGABRT),
-        "^Unresolved error The password store could not be opened: file is not a database, \\{.*NSFilePath = "
+        passwords::PasswordStore::loadOrStop(), testing::KilledBySignal(SIGABRT),
+        "^Unresolved error The password store could not be opened: file is not a database, \\{.*path = "
         ".*PasswordItems\\.sqlite;.*\\}");
 }

@@ -112,7 +112,7 @@ TEST(QNPasswordManager, ImportAddsEachNewPasswordOnceAndRemovesTheFolders) {
     makeLegacyStore(legacyFolder("Braxen"), {QStringLiteral("shared"), QStringLiteral("Braxen only"),
                                              QStringLiteral("SHARED"), QStringLiteral("Braxen only")});
     const auto stack = openStack();
-    stack->backgroundContext().insertNewObject<PassowrdNote>()->setPassword(QStringLiteral("held"));
+    stack->backgroundContext().insert<PassowrdNote>()->setPassword(QStringLiteral("held"));
     ASSERT_TRUE(stack->saveContext());
 
     QNPasswordManager manager(stack);

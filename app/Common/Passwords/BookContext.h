@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/Common/Passwords/CompressPassword.h"
-#include "app/Common/Passwords/ManagedObject.h"
 #include "app/Common/Passwords/PassowrdNote.h"
 #include "app/Common/Passwords/PasswordItem.h"
+#include "app/Common/Passwords/Record.h"
 #include "app/Common/Passwords/SerialThread.h"
 
 #include <functional>
@@ -26,32 +26,32 @@ class StoreFile;
 /// Passwords are sealed when saved and unsealed when fetched. A record whose sealed password
 /// cannot be opened now (keychain locked, key missing) is left out of every fetch, so it can be
 /// neither changed nor deleted, and it stays in the file as it is.
-class ManagedObjectContext {
+class BookContext {
 public:
-    ~ManagedObjectContext();
-    ManagedObjectContext(const ManagedObjectContext&) = delete;
-    ManagedObjectContext& operator=(const ManagedObjectContext&) = delete;
+    ~BookContext();
+    BookContext(const BookContext&) = delete;
+    BookContext& operator=(const BookContext&) = delete;
 
     /// Runs `work` on the context's thread and waits for it; runs it at once when already there.
     void performAndWait(const std::function<void()>& work);
 
     /// The records of an entity in the store's order, pending inserts last, that `where` accepts.
     /// Empty when the store cannot be read.
-    std::vector<std::shared_ptr<ManagedObject>>
-    fetch(Entity entity, const std::function<bool(const ManagedObject&)>& where = {});
+    std::vector<std::shared_ptr<Record>> fetch(Entity entity,
+                                               const std::function<bool(const Record&)>& where = {});
     template <class T>
     std::vector<std::shared_ptr<T>> fetch(const std::function<bool(const T&)>& where = {});
 
     /// A new record, pending until the next save.
-    std::shared_ptr<ManagedObject> insertNewObject(Entity entity);
+    std::shared_ptr<Record> insert(Entity entity);
     template <class T>
-    std::shared_ptr<T> insertNewObject() {
-        return std::static_pointer_cast<T>(insertNewObject(entityOf<T>()));
+    std::shared_ptr<T> insert() {
+        return std::static_pointer_cast<T>(insert(entityOf<T>()));
     }
     /// Marks the record for deletion at the next save; a pending insert is simply dropped.
-    void deleteObject(const std::shared_ptr<ManagedObject>& object);
+    void remove(const std::shared_ptr<Record>& object);
     /// The record with that identifier, none when it is gone or cannot be read now.
-    std::shared_ptr<ManagedObject> existingObject(const ObjectID& id);
+    std::shared_ptr<Record> find(const RecordID& id);
 
     bool hasChanges();
     /// Writes the pending changes; none on success, else the error's text, and the changes stay
@@ -69,41 +69,40 @@ public:
     }
 
 private:
-    friend class PersistentContainer;
-    ManagedObjectContext(std::shared_ptr<StoreFile> store, std::shared_ptr<SealingKey> key);
+    friend class PasswordStore;
+    BookContext(std::shared_ptr<StoreFile> store, std::shared_ptr<SealingKey> key);
 
-    std::shared_ptr<ManagedObject> make(Entity entity);
+    std::shared_ptr<Record> make(Entity entity);
     bool changedHere() const;
     std::optional<QString> saveHere();
 
     std::shared_ptr<StoreFile> m_store;
     std::shared_ptr<SealingKey> m_key;
-    std::map<std::pair<int, qint64>, std::shared_ptr<ManagedObject>> m_registered;
-    std::vector<std::shared_ptr<ManagedObject>> m_inserted;
-    std::vector<std::shared_ptr<ManagedObject>> m_deleted;
+    std::map<std::pair<int, qint64>, std::shared_ptr<Record>> m_registered;
+    std::vector<std::shared_ptr<Record>> m_inserted;
+    std::vector<std::shared_ptr<Record>> m_deleted;
     qint64 m_nextTemporary = 1;
     std::shared_ptr<SerialThread> m_thread;
 };
 
 template <class T>
-std::vector<std::shared_ptr<T>> ManagedObjectContext::fetch(const std::function<bool(const T&)>& where) {
+std::vector<std::shared_ptr<T>> BookContext::fetch(const std::function<bool(const T&)>& where) {
     std::vector<std::shared_ptr<T>> typed;
-    for (const auto& object : fetch(entityOf<T>(), [&](const ManagedObject& each) {
-             return !where || where(static_cast<const T&>(each));
-         }))
+    for (const auto& object : fetch(
+             entityOf<T>(), [&](const Record& each) { return !where || where(static_cast<const T&>(each)); }))
         typed.push_back(std::static_pointer_cast<T>(object));
     return typed;
 }
 
 template <class T>
-T ManagedObject::get(const T& field) const {
+T Record::get(const T& field) const {
     T copy{};
     perform([&] { copy = field; });
     return copy;
 }
 
 template <class T>
-void ManagedObject::set(T& field, T value) {
+void Record::set(T& field, T value) {
     perform([&] {
         field = std::move(value);
         m_changed = true;

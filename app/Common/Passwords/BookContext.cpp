@@ -1,4 +1,4 @@
-#include "app/Common/Passwords/ManagedObjectContext.h"
+#include "app/Common/Passwords/BookContext.h"
 
 #include "app/Common/Passwords/SealingKey.h"
 #include "app/Common/Passwords/StoreFile.h"
@@ -28,34 +28,34 @@ QDateTime fromStored(double seconds) {
 
 } // namespace
 
-ManagedObjectContext::ManagedObjectContext(std::shared_ptr<StoreFile> store, std::shared_ptr<SealingKey> key)
+BookContext::BookContext(std::shared_ptr<StoreFile> store, std::shared_ptr<SealingKey> key)
     : m_store(std::move(store))
     , m_key(std::move(key))
     , m_thread(std::make_shared<SerialThread>()) {}
 
-ManagedObjectContext::~ManagedObjectContext() {
+BookContext::~BookContext() {
     m_thread.reset();
 }
 
-void ManagedObjectContext::performAndWait(const std::function<void()>& work) {
+void BookContext::performAndWait(const std::function<void()>& work) {
     m_thread->performAndWait(work);
 }
 
-std::shared_ptr<ManagedObject> ManagedObjectContext::make(Entity entity) {
+std::shared_ptr<Record> BookContext::make(Entity entity) {
     switch (entity) {
     case Entity::PasswordItem:
-        return std::shared_ptr<ManagedObject>(new PasswordItem(this, m_thread));
+        return std::shared_ptr<Record>(new PasswordItem(this, m_thread));
     case Entity::CompressPassword:
-        return std::shared_ptr<ManagedObject>(new CompressPassword(this, m_thread));
+        return std::shared_ptr<Record>(new CompressPassword(this, m_thread));
     case Entity::PassowrdNote:
         break;
     }
-    return std::shared_ptr<ManagedObject>(new PassowrdNote(this, m_thread));
+    return std::shared_ptr<Record>(new PassowrdNote(this, m_thread));
 }
 
-std::vector<std::shared_ptr<ManagedObject>>
-ManagedObjectContext::fetch(Entity entity, const std::function<bool(const ManagedObject&)>& where) {
-    std::vector<std::shared_ptr<ManagedObject>> result;
+std::vector<std::shared_ptr<Record>> BookContext::fetch(Entity entity,
+                                                        const std::function<bool(const Record&)>& where) {
+    std::vector<std::shared_ptr<Record>> result;
     performAndWait([&] {
         const std::optional<std::vector<StoredRow>> rows = m_store->rows(entity);
         if (!rows)
@@ -65,7 +65,7 @@ ManagedObjectContext::fetch(Entity entity, const std::function<bool(const Manage
                 return row.password.kind == StoredPassword::Kind::Sealed;
             }))
             key = m_key->get(SealingKey::Need::Read);
-        std::vector<std::shared_ptr<ManagedObject>> found;
+        std::vector<std::shared_ptr<Record>> found;
         for (const StoredRow& row : *rows) {
             const auto registered = m_registered.find({int(entity), row.row});
             if (registered != m_registered.end()) {
@@ -90,7 +90,7 @@ ManagedObjectContext::fetch(Entity entity, const std::function<bool(const Manage
                 break;
             }
             }
-            std::shared_ptr<ManagedObject> object = make(entity);
+            std::shared_ptr<Record> object = make(entity);
             object->m_row = row.row;
             object->m_password = std::move(password);
             if (entity == Entity::PasswordItem) {
@@ -115,8 +115,8 @@ ManagedObjectContext::fetch(Entity entity, const std::function<bool(const Manage
     return result;
 }
 
-std::shared_ptr<ManagedObject> ManagedObjectContext::insertNewObject(Entity entity) {
-    std::shared_ptr<ManagedObject> object;
+std::shared_ptr<Record> BookContext::insert(Entity entity) {
+    std::shared_ptr<Record> object;
     performAndWait([&] {
         object = make(entity);
         object->m_inserted = true;
@@ -126,7 +126,7 @@ std::shared_ptr<ManagedObject> ManagedObjectContext::insertNewObject(Entity enti
     return object;
 }
 
-void ManagedObjectContext::deleteObject(const std::shared_ptr<ManagedObject>& object) {
+void BookContext::remove(const std::shared_ptr<Record>& object) {
     if (!object || object->m_context != this)
         return;
     performAndWait([&] {
@@ -142,40 +142,40 @@ void ManagedObjectContext::deleteObject(const std::shared_ptr<ManagedObject>& ob
     });
 }
 
-std::shared_ptr<ManagedObject> ManagedObjectContext::existingObject(const ObjectID& id) {
+std::shared_ptr<Record> BookContext::find(const RecordID& id) {
     for (auto& object : fetch(id.entity))
-        if (object->objectID() == id)
+        if (object->recordID() == id)
             return object;
     return {};
 }
 
-bool ManagedObjectContext::changedHere() const {
+bool BookContext::changedHere() const {
     return !m_inserted.empty() || !m_deleted.empty() ||
            std::any_of(m_registered.begin(), m_registered.end(),
                        [](const auto& each) { return each.second->m_changed && !each.second->m_deleted; });
 }
 
-bool ManagedObjectContext::hasChanges() {
+bool BookContext::hasChanges() {
     bool changed = false;
     performAndWait([&] { changed = changedHere(); });
     return changed;
 }
 
-std::optional<QString> ManagedObjectContext::save() {
+std::optional<QString> BookContext::save() {
     std::optional<QString> error;
     performAndWait([&] { error = saveHere(); });
     return error;
 }
 
-std::optional<QString> ManagedObjectContext::saveHere() {
+std::optional<QString> BookContext::saveHere() {
     if (!changedHere())
         return std::nullopt;
-    std::vector<std::shared_ptr<ManagedObject>> changed;
+    std::vector<std::shared_ptr<Record>> changed;
     for (const auto& [row, object] : m_registered)
         if (object->m_changed && !object->m_deleted)
             changed.push_back(object);
 
-    const auto needsSealing = [](const std::shared_ptr<ManagedObject>& object) {
+    const auto needsSealing = [](const std::shared_ptr<Record>& object) {
         return object->m_password && (object->m_inserted || object->m_passwordChanged);
     };
     std::optional<QByteArray> key;
@@ -188,7 +188,7 @@ std::optional<QString> ManagedObjectContext::saveHere() {
     }
 
     // Without a new password an update leaves the old column as it is, so it needs no key.
-    const auto values = [&](const ManagedObject& object, bool withPassword) {
+    const auto values = [&](const Record& object, bool withPassword) {
         StoredRow row;
         row.row = object.m_row;
         if (withPassword && object.m_password) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Common/Passwords/ManagedObjectContext.h"
+#include "app/Common/Passwords/BookContext.h"
 #include "app/Common/Passwords/StoreFile.h"
 #include "platform/core/Keychain.h"
 
@@ -12,7 +12,7 @@ class SealingKey;
 
 /// The loaded password store "PasswordItems": the SQLite file, and the key from the user's
 /// keychain that seals its passwords. Contexts made from it read and write that file.
-class PersistentContainer {
+class PasswordStore {
 public:
     static inline const QString name = QStringLiteral("PasswordItems");
 
@@ -26,17 +26,17 @@ public:
     /// Loads the store at once, making the file when there is none; none with `error` filled when
     /// it cannot be loaded. Passwords that an earlier version left in plain are sealed now when
     /// the keychain answers, and read as they are when it does not.
-    static std::shared_ptr<PersistentContainer> load(Options options, LoadError& error);
+    static std::shared_ptr<PasswordStore> load(Options options, LoadError& error);
     /// The user's store, or the application stops with the reason.
-    static std::shared_ptr<PersistentContainer> loadOrStop();
+    static std::shared_ptr<PasswordStore> loadOrStop();
 
-    ~PersistentContainer();
+    ~PasswordStore();
     QString storePath() const;
     /// A new context over the store, with its own thread.
-    std::unique_ptr<ManagedObjectContext> newBackgroundContext() const;
+    std::unique_ptr<BookContext> newContext() const;
 
 private:
-    PersistentContainer(std::shared_ptr<StoreFile> store, std::shared_ptr<SealingKey> key);
+    PasswordStore(std::shared_ptr<StoreFile> store, std::shared_ptr<SealingKey> key);
     std::shared_ptr<StoreFile> m_store;
     std::shared_ptr<SealingKey> m_key;
 };

@@ -7,7 +7,7 @@
 
 namespace passwords {
 
-class ManagedObjectContext;
+class BookContext;
 class SerialThread;
 
 /// The three kinds of record of the password book.
@@ -15,31 +15,31 @@ enum class Entity { PasswordItem, PassowrdNote, CompressPassword };
 
 /// Names one record for as long as the book holds it: its row once saved, a number of the
 /// context's own before.
-struct ObjectID {
+struct RecordID {
     Entity entity = Entity::PassowrdNote;
     qint64 row = 0;
     qint64 temporary = 0;
-    friend bool operator==(const ObjectID&, const ObjectID&) = default;
+    friend bool operator==(const RecordID&, const RecordID&) = default;
 };
 
 /// One record of the password book as its context holds it. Changes stay pending in the context
 /// until it is saved. The attributes may be read and written from any thread: every access runs
-/// on the context's own thread, so the record needs no lock of its own. A record is only ever
-/// used while its context lives.
-class ManagedObject {
+/// on the context's own thread, so the record needs no lock of its own. A record that outlives
+/// its context keeps its values but belongs to no book any more.
+class Record {
 public:
-    virtual ~ManagedObject();
-    ManagedObject(const ManagedObject&) = delete;
-    ManagedObject& operator=(const ManagedObject&) = delete;
+    virtual ~Record();
+    Record(const Record&) = delete;
+    Record& operator=(const Record&) = delete;
 
     Entity entity() const { return m_entity; }
-    ObjectID objectID() const;
+    RecordID recordID() const;
     /// The password in plain; none when the record has none.
     std::optional<QString> password() const;
     void setPassword(std::optional<QString> password);
 
 protected:
-    ManagedObject(Entity entity, ManagedObjectContext* context, const std::shared_ptr<SerialThread>& thread);
+    Record(Entity entity, BookContext* context, const std::shared_ptr<SerialThread>& thread);
 
     /// Runs `work` on the context's thread; a record that outlived its context has no one to
     /// share it with, and runs it in place.
@@ -51,10 +51,10 @@ protected:
     void set(T& field, T value);
 
 private:
-    friend class ManagedObjectContext;
+    friend class BookContext;
 
     const Entity m_entity;
-    ManagedObjectContext* const m_context;
+    BookContext* const m_context;
     const std::weak_ptr<SerialThread> m_thread;
     qint64 m_row = 0;
     qint64 m_temporary = 0;

@@ -1,4 +1,4 @@
-#include "app/Common/Passwords/PersistentContainer.h"
+#include "app/Common/Passwords/PasswordStore.h"
 
 #include "app/Common/Passwords/SealingKey.h"
 #include "platform/core/Paths.h"
@@ -46,13 +46,13 @@ QString describe(const QVariantMap& userInfo) {
 
 } // namespace
 
-PersistentContainer::PersistentContainer(std::shared_ptr<StoreFile> store, std::shared_ptr<SealingKey> key)
+PasswordStore::PasswordStore(std::shared_ptr<StoreFile> store, std::shared_ptr<SealingKey> key)
     : m_store(std::move(store))
     , m_key(std::move(key)) {}
 
-PersistentContainer::~PersistentContainer() = default;
+PasswordStore::~PasswordStore() = default;
 
-std::shared_ptr<PersistentContainer> PersistentContainer::load(Options options, LoadError& error) {
+std::shared_ptr<PasswordStore> PasswordStore::load(Options options, LoadError& error) {
     if (options.storePath.isEmpty())
         options.storePath =
             platform::Paths::applicationData() + QLatin1Char('/') + name + QStringLiteral(".sqlite");
@@ -63,23 +63,23 @@ std::shared_ptr<PersistentContainer> PersistentContainer::load(Options options, 
         return {};
     auto key = std::make_shared<SealingKey>(options.keychain);
     sealPlainPasswords(*store, *key);
-    return std::shared_ptr<PersistentContainer>(new PersistentContainer(std::move(store), std::move(key)));
+    return std::shared_ptr<PasswordStore>(new PasswordStore(std::move(store), std::move(key)));
 }
 
-std::shared_ptr<PersistentContainer> PersistentContainer::loadOrStop() {
+std::shared_ptr<PasswordStore> PasswordStore::loadOrStop() {
     LoadError error;
-    std::shared_ptr<PersistentContainer> container = load({}, error);
+    std::shared_ptr<PasswordStore> container = load({}, error);
     if (!container)
         stopOnUnresolvedError(error);
     return container;
 }
 
-QString PersistentContainer::storePath() const {
+QString PasswordStore::storePath() const {
     return m_store->path();
 }
 
-std::unique_ptr<ManagedObjectContext> PersistentContainer::newBackgroundContext() const {
-    return std::unique_ptr<ManagedObjectContext>(new ManagedObjectContext(m_store, m_key));
+std::unique_ptr<BookContext> PasswordStore::newContext() const {
+    return std::unique_ptr<BookContext>(new BookContext(m_store, m_key));
 }
 
 void stopOnUnresolvedError(const LoadError& error) {
