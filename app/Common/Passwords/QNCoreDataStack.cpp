@@ -1,13 +1,12 @@
 #include "app/Common/Passwords/QNCoreDataStack.h"
 
-#include <QTextStream>
 #include <algorithm>
 #include <cstdio>
 
 namespace {
 
-// Diagnostics of the password book go through here alone. They never carry a password: only
-// errors of the store.
+// The one place where the password book reports anything; it writes to standard output until it
+// is switched to the application's log. It only ever carries errors of the store, no password.
 void reportDiagnostic(const QString& line) {
     std::fprintf(stdout, "%s\n", line.toUtf8().constData());
     std::fflush(stdout);
