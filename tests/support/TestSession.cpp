@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,6 +27,7 @@ pid_t spawn(const std::vector<std::string>& argv, int* out, int* in = nullptr) {
         return -1;
     if (in && pipe2(inPipe, O_CLOEXEC) != 0)
         return -1;
+    const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid == 0) {
         if (out)
@@ -41,6 +43,10 @@ pid_t spawn(const std::vector<std::string>& argv, int* out, int* in = nullptr) {
         if (const int null = open("/dev/null", O_WRONLY); null >= 0)
             dup2(null, STDERR_FILENO);
         setpgid(0, 0);
+        // A test that crashes never reaches its tear-down; its daemons go with it all the same.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent)
+            _exit(1);
         // A daemon must hold none of the test's descriptors, or a reader of one (a death test's
         // status pipe) waits for the daemon instead of the test.
         close_range(3, ~0U, 0);
