@@ -1,0 +1,225 @@
+#include "app/Discovery/SSDP/SSDPExplorer.h"
+
+#include "app/Discovery/HttpClient.h"
+#include "app/Discovery/TorvaneInterfaceUtils.h"
+
+#include <QNetworkDatagram>
+#include <QNetworkInterface>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QTimer>
+#include <QUdpSocket>
+
+namespace {
+
+std::optional<QNetworkInterface> interfaceNamed(const QString& name) {
+    const QList<QNetworkInterface> all = QNetworkInterface::allInterfaces();
+    for (const QNetworkInterface& candidate : all) {
+        const bool loopback = candidate.flags().testFlag(QNetworkInterface::IsLoopBack);
+        if (candidate.name() == name || (name == discovery::loopbackInterfaceName && loopback))
+            return candidate;
+    }
+    return std::nullopt;
+}
+
+std::optional<QHostAddress> ipv4AddressOf(const QNetworkInterface& interface) {
+    const QList<QNetworkAddressEntry> entries = interface.addressEntries();
+    for (const QNetworkAddressEntry& entry : entries) {
+        if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol)
+            return entry.ip();
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+SSDPExplorer::SSDPExplorer(QObject* parent)
+    : QObject(parent) {}
+
+SSDPExplorer::~SSDPExplorer() {
+    stop();
+}
+
+QByteArray SSDPExplorer::searchRequest(const SSDPType& type) {
+    QByteArray request;
+    request += "M-SEARCH * HTTP/1.1\r\n";
+    request += "HOST: " + multicastGroup.toLatin1() + ':' + QByteArray::number(ssdpPort) + "\r\n";
+    request += "MAN: \"ssdp:discover\"\r\n";
+    request += "ST: " + type.rawValue().toUtf8() + "\r\n";
+    request += "MX: " + QByteArray::number(mx) + "\r\n";
+    if (const QByteArray agent = discovery::HttpClient::defaultUserAgent(); !agent.isEmpty())
+        request += "USER-AGENT: " + agent + "\r\n";
+    request += "\r\n";
+    return request;
+}
+
+std::optional<discovery::Error> SSDPExplorer::start(const QList<SSDPType>& types,
+                                                    const QString& interfaceName) {
+    stop();
+    auto* multicast = new QUdpSocket(this);
+    auto* unicast = new QUdpSocket(this);
+    m_multicastSocket = multicast;
+    m_unicastSocket = unicast;
+    for (QUdpSocket* socket : {multicast, unicast}) {
+        connect(socket, &QUdpSocket::readyRead, this, [this, socket] { readPending(socket); });
+        connect(socket, &QUdpSocket::errorOccurred, this, [this, socket] { socketFailed(socket); });
+    }
+
+    const std::optional<QNetworkInterface> interface = interfaceNamed(interfaceName);
+    const std::optional<QHostAddress> address = interface ? ipv4AddressOf(*interface) : std::nullopt;
+    if (!address || !unicast->bind(*address, 0)) {
+        stop();
+        return makeError(QStringLiteral("Could not bind socket to port"));
+    }
+    unicast->setMulticastInterface(*interface);
+    if (!multicast->bind(QHostAddress(QHostAddress::AnyIPv4), ssdpPort,
+                         QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)) {
+        stop();
+        return makeError(QStringLiteral("Could not bind socket to multicast port"));
+    }
+    if (!multicast->joinMulticastGroup(QHostAddress(multicastGroup))) {
+        stop();
+        return makeError(QStringLiteral("Could not join multicast group"));
+    }
+
+    m_types = types;
+    for (const SSDPType& type : types) {
+        if (!m_unicastSocket)
+            break;
+        const QByteArray request = searchRequest(type);
+        m_sending = true;
+        const qint64 written =
+            m_unicastSocket->writeDatagram(request, QHostAddress(multicastGroup), ssdpPort);
+        m_sending = false;
+        if (written < 0) {
+            const QString reason = m_unicastSocket->errorString();
+            stop();
+            notifyDelegate(
+                makeError(reason.isEmpty() ? QStringLiteral("Did not send SSDP message.") : reason));
+            break;
+        }
+    }
+    return std::nullopt;
+}
+
+void SSDPExplorer::stop() {
+    for (QPointer<QUdpSocket>* socket : {&m_multicastSocket, &m_unicastSocket}) {
+        if (*socket) {
+            (*socket)->disconnect(this);
+            (*socket)->close();
+            (*socket)->deleteLater();
+        }
+        *socket = nullptr;
+    }
+    m_types.clear();
+}
+
+void SSDPExplorer::readPending(QUdpSocket* socket) {
+    while (socket->hasPendingDatagrams()) {
+        const QNetworkDatagram datagram = socket->receiveDatagram(65536);
+        if (!datagram.isValid())
+            break;
+        handleDatagram(datagram.data());
+        // A handler may have stopped the explorer.
+        if (socket != m_multicastSocket && socket != m_unicastSocket)
+            return;
+    }
+}
+
+void SSDPExplorer::socketFailed(QUdpSocket* socket) {
+    if (m_sending)
+        return;
+    const QString reason = socket->errorString();
+    notifyDelegate(makeError(reason.isEmpty() ? QStringLiteral("Socket unexpectly closed.") : reason));
+}
+
+void SSDPExplorer::handleDatagram(const QByteArray& datagram) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(datagram);
+    if (decoder.hasError())
+        return;
+    static const QRegularExpression lineBreak(
+        QStringLiteral("\\r\\n|[\\n\\r\\x{000B}\\x{000C}\\x{0085}\\x{2028}\\x{2029}]"));
+    QStringList lines = text.split(lineBreak);
+    // A final line break ends the last line; it starts no empty one.
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    if (lines.isEmpty())
+        return;
+    static const QRegularExpression headerLine(QStringLiteral("^([a-z0-9-]+): *(.+)$"),
+                                               QRegularExpression::CaseInsensitiveOption |
+                                                   QRegularExpression::MultilineOption);
+    QHash<QString, QString> headers;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QRegularExpressionMatch match = headerLine.match(lines.at(i));
+        if (match.hasMatch())
+            headers.insert(match.captured(1).toLower(), match.captured(2));
+    }
+    const QString& startLine = lines.first();
+    SSDPMessageKind kind = SSDPMessageKind::searchResponse;
+    if (startLine != QLatin1String("HTTP/1.1 200 OK")) {
+        if (!headers.contains(QStringLiteral("nts")) || startLine != QLatin1String("NOTIFY * HTTP/1.1"))
+            return;
+        const QString nts = headers.value(QStringLiteral("nts"));
+        if (nts == QLatin1String("ssdp:alive")) {
+            kind = SSDPMessageKind::alive;
+        } else if (nts == QLatin1String("ssdp:update")) {
+            kind = SSDPMessageKind::update;
+        } else if (nts == QLatin1String("ssdp:byebye")) {
+            kind = SSDPMessageKind::byebye;
+            // A departure names no description; its HOST stands in for it.
+            if (headers.contains(QStringLiteral("host")))
+                headers.insert(QStringLiteral("location"), headers.value(QStringLiteral("host")));
+            else
+                headers.remove(QStringLiteral("location"));
+        } else {
+            return;
+        }
+    }
+    handleMessage(kind, headers);
+}
+
+void SSDPExplorer::handleMessage(SSDPMessageKind kind, const QHash<QString, QString>& headers) {
+    if (headers.isEmpty())
+        return;
+    const std::optional<UniqueServiceName> usn =
+        UniqueServiceName::fromRawValue(headers.value(QStringLiteral("usn")));
+    if (!headers.contains(QStringLiteral("usn")) || !usn)
+        return;
+    if (!headers.contains(QStringLiteral("location")))
+        return;
+    const QUrl location(headers.value(QStringLiteral("location")));
+    if (!location.isValid() || location.isEmpty())
+        return;
+    const QString typeText = headers.contains(QStringLiteral("st")) ? headers.value(QStringLiteral("st"))
+                                                                    : headers.value(QStringLiteral("nt"));
+    if (!headers.contains(QStringLiteral("st")) && !headers.contains(QStringLiteral("nt")))
+        return;
+    const std::optional<SSDPType> type = SSDPType::fromRawValue(typeText);
+    if (!type)
+        return;
+    bool wanted = false;
+    for (const SSDPType& searched : std::as_const(m_types))
+        wanted = wanted || searched == *type;
+    if (!wanted)
+        return;
+    notifyDelegate(SSDPDiscovery{*usn, location, *type}, kind != SSDPMessageKind::byebye);
+}
+
+void SSDPExplorer::notifyDelegate(const discovery::Error& failure) {
+    QTimer::singleShot(0, this, [this, failure] {
+        if (m_delegate)
+            m_delegate->explorerDidFailWithError(*this, failure);
+    });
+}
+
+void SSDPExplorer::notifyDelegate(const SSDPDiscovery& discovery, bool added) {
+    QTimer::singleShot(0, this, [this, discovery, added] {
+        if (!m_delegate)
+            return;
+        if (added)
+            m_delegate->explorerDidDiscover(*this, discovery);
+        else
+            m_delegate->explorerDidRemove(*this, discovery);
+    });
+}
