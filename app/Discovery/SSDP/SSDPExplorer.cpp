@@ -133,11 +133,11 @@ void SSDPExplorer::socketFailed(QUdpSocket* socket) {
     notifyDelegate(makeError(reason.isEmpty() ? QStringLiteral("Socket unexpectly closed.") : reason));
 }
 
-void SSDPExplorer::handleDatagram(const QByteArray& datagram) {
+std::optional<SSDPExplorer::Message> SSDPExplorer::parseDatagram(const QByteArray& datagram) {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decoder.decode(datagram);
     if (decoder.hasError())
-        return;
+        return std::nullopt;
     static const QRegularExpression lineBreak(
         QStringLiteral("\\r\\n|[\\n\\r\\x{000B}\\x{000C}\\x{0085}\\x{2028}\\x{2029}]"));
     QStringList lines = text.split(lineBreak);
@@ -145,7 +145,7 @@ void SSDPExplorer::handleDatagram(const QByteArray& datagram) {
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     if (lines.isEmpty())
-        return;
+        return std::nullopt;
     static const QRegularExpression headerLine(QStringLiteral("^([a-z0-9-]+): *(.+)$"),
                                                QRegularExpression::CaseInsensitiveOption |
                                                    QRegularExpression::MultilineOption);
@@ -159,7 +159,7 @@ void SSDPExplorer::handleDatagram(const QByteArray& datagram) {
     SSDPMessageKind kind = SSDPMessageKind::searchResponse;
     if (startLine != QLatin1String("HTTP/1.1 200 OK")) {
         if (!headers.contains(QStringLiteral("nts")) || startLine != QLatin1String("NOTIFY * HTTP/1.1"))
-            return;
+            return std::nullopt;
         const QString nts = headers.value(QStringLiteral("nts"));
         if (nts == QLatin1String("ssdp:alive")) {
             kind = SSDPMessageKind::alive;
@@ -173,37 +173,52 @@ void SSDPExplorer::handleDatagram(const QByteArray& datagram) {
             else
                 headers.remove(QStringLiteral("location"));
         } else {
-            return;
+            return std::nullopt;
         }
     }
-    handleMessage(kind, headers);
+    return Message{kind, headers};
+}
+
+void SSDPExplorer::handleDatagram(const QByteArray& datagram) {
+    if (const std::optional<Message> message = parseDatagram(datagram))
+        handleMessage(message->kind, message->headers);
 }
 
 void SSDPExplorer::handleMessage(SSDPMessageKind kind, const QHash<QString, QString>& headers) {
+    if (const std::optional<SSDPDiscovery> discovery = discoveryFromMessage({kind, headers}, m_types))
+        notifyDelegate(*discovery, kind != SSDPMessageKind::byebye);
+}
+
+std::optional<SSDPDiscovery> SSDPExplorer::discoveryFromMessage(const Message& message,
+                                                                const QList<SSDPType>& searched) {
+    const QHash<QString, QString>& headers = message.headers;
     if (headers.isEmpty())
-        return;
+        return std::nullopt;
     const std::optional<UniqueServiceName> usn =
         UniqueServiceName::fromRawValue(headers.value(QStringLiteral("usn")));
     if (!headers.contains(QStringLiteral("usn")) || !usn)
-        return;
+        return std::nullopt;
     if (!headers.contains(QStringLiteral("location")))
-        return;
-    const QUrl location(headers.value(QStringLiteral("location")));
+        return std::nullopt;
+    // Lenient, as a departure's HOST text ("239.255.255.250:1900") stands in for an address.
+    QUrl location(headers.value(QStringLiteral("location")));
+    if (!location.isValid())
+        location = QUrl::fromUserInput(headers.value(QStringLiteral("location")));
     if (!location.isValid() || location.isEmpty())
-        return;
+        return std::nullopt;
     const QString typeText = headers.contains(QStringLiteral("st")) ? headers.value(QStringLiteral("st"))
                                                                     : headers.value(QStringLiteral("nt"));
     if (!headers.contains(QStringLiteral("st")) && !headers.contains(QStringLiteral("nt")))
-        return;
+        return std::nullopt;
     const std::optional<SSDPType> type = SSDPType::fromRawValue(typeText);
     if (!type)
-        return;
+        return std::nullopt;
     bool wanted = false;
-    for (const SSDPType& searched : std::as_const(m_types))
-        wanted = wanted || searched == *type;
+    for (const SSDPType& candidate : searched)
+        wanted = wanted || candidate == *type;
     if (!wanted)
-        return;
-    notifyDelegate(SSDPDiscovery{*usn, location, *type}, kind != SSDPMessageKind::byebye);
+        return std::nullopt;
+    return SSDPDiscovery{*usn, location, *type};
 }
 
 void SSDPExplorer::notifyDelegate(const discovery::Error& failure) {

@@ -48,6 +48,17 @@ public:
     void handleDatagram(const QByteArray& datagram);
     void handleMessage(SSDPMessageKind kind, const QHash<QString, QString>& headers);
 
+    struct Message {
+        SSDPMessageKind kind;
+        /// Lower-case names; a later header replaces an earlier one.
+        QHash<QString, QString> headers;
+    };
+    /// The kind and headers of a datagram; nothing for one that is no SSDP answer or notice.
+    static std::optional<Message> parseDatagram(const QByteArray& datagram);
+    /// The service a message names, when its type is one of the searched types.
+    static std::optional<SSDPDiscovery> discoveryFromMessage(const Message& message,
+                                                             const QList<SSDPType>& searched);
+
     /// The M-SEARCH datagram for one type.
     static QByteArray searchRequest(const SSDPType& type);
 
