@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUdpSocket>
 #include <gtest/gtest.h>
 
 namespace {
@@ -57,6 +58,10 @@ TEST(KelvraSSDPDiscovery, MakingItSendsNothing) {
     facade.stopDiscovery(false);
     QTest::qWait(50);
     EXPECT_EQ(openSockets(), before);
+    // The probe does see a socket when one is opened.
+    QUdpSocket probe;
+    ASSERT_TRUE(probe.bind(QHostAddress::LocalHost, 0));
+    EXPECT_EQ(openSockets(), before + 1);
     EXPECT_TRUE(spy.isEmpty());
     EXPECT_TRUE(facade.devices().isEmpty());
     EXPECT_FALSE(Torvane::shared().isSSDPSearchRunning());
