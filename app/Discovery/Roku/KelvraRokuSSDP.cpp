@@ -226,6 +226,6 @@ void KelvraRokuSSDP::timerEvent() {
     if (m_listener)
         m_listener->onFinished(m_count);
     close();
-    setProperty("windowEnded", true);
+    m_windowEnded = true;
     Q_EMIT finished();
 }

@@ -32,6 +32,7 @@ public:
     void close();
     bool isOpen() const { return m_socket >= 0; }
     int count() const { return m_count; }
+    bool windowEnded() const { return m_windowEnded; }
 
     /// The search datagram, exactly as sent.
     static QByteArray searchDatagram();
@@ -57,5 +58,6 @@ private:
     QSocketNotifier* m_notifier = nullptr;
     QTimer* m_timer = nullptr;
     int m_count = 0;
+    bool m_windowEnded = false;
     discovery::HttpClient* m_client;
 };

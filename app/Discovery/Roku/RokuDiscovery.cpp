@@ -1,7 +1,6 @@
 #include "app/Discovery/Roku/RokuDiscovery.h"
 
 #include <QCoreApplication>
-#include <QVariant>
 
 RokuDiscovery& RokuDiscovery::sharedManager() {
     static QPointer<RokuDiscovery> instance;
@@ -12,12 +11,12 @@ RokuDiscovery& RokuDiscovery::sharedManager() {
 
 void RokuDiscovery::startSSDPBroadcast(RokuDiscoveryEventsDelegate* listener) {
     auto* ssdp = new KelvraRokuSSDP(listener, this);
-    // A search lives until its window has ended, current or not.
+    // A replaced search lives on until its own window has ended.
     connect(ssdp, &KelvraRokuSSDP::finished, ssdp, [this, ssdp] {
         if (m_ssdp != ssdp)
             ssdp->deleteLater();
     });
-    if (m_ssdp && !m_ssdp->isOpen() && m_ssdp->property("windowEnded").toBool())
+    if (m_ssdp && m_ssdp->windowEnded())
         m_ssdp->deleteLater();
     m_ssdp = ssdp;
     ssdp->open();

@@ -11,19 +11,21 @@ UPnPServiceParser::UPnPServiceParser(const AbstractUPnPService& service, QByteAr
     const QString any = QStringLiteral("*");
     const QString device = QStringLiteral("device");
     const QStringList servicePath{any, device, QStringLiteral("serviceList"), QStringLiteral("service")};
-    const auto field = [this, servicePath](const QString& name, auto member, bool isURL) {
-        return Observation(
-            servicePath + QStringList{name}, {}, {},
-            [this, member, isURL](const QString&, const QString& value) {
-                if (!m_currentParserService)
-                    return;
-                if constexpr (std::is_same_v<decltype(member), std::optional<QUrl> ParserUPnPService::*>) {
-                    (*m_currentParserService).*member = discovery::urlFromText(value);
-                } else {
-                    Q_UNUSED(isURL);
-                    (*m_currentParserService).*member = value;
-                }
-            });
+    const auto text = [this, servicePath](const QString& name,
+                                          std::optional<QString> ParserUPnPService::*member) {
+        return Observation(servicePath + QStringList{name}, {}, {},
+                           [this, member](const QString&, const QString& value) {
+                               if (m_currentParserService)
+                                   (*m_currentParserService).*member = value;
+                           });
+    };
+    const auto url = [this, servicePath](const QString& name,
+                                         std::optional<QUrl> ParserUPnPService::*member) {
+        return Observation(servicePath + QStringList{name}, {}, {},
+                           [this, member](const QString&, const QString& value) {
+                               if (m_currentParserService)
+                                   (*m_currentParserService).*member = discovery::urlFromText(value);
+                           });
     };
     const auto deviceStart = [this](const QString&, const QHash<QString, QString>&) {
         m_deviceStack.push(OpenDevice());
@@ -64,12 +66,11 @@ UPnPServiceParser::UPnPServiceParser(const AbstractUPnPService& service, QByteAr
             if (OpenDevice* top = m_deviceStack.top())
                 top->matchedService = m_currentParserService;
         }));
-    addElementObservation(field(QStringLiteral("serviceType"), &ParserUPnPService::serviceType, false));
-    addElementObservation(field(QStringLiteral("serviceId"), &ParserUPnPService::serviceID, false));
-    addElementObservation(
-        field(QStringLiteral("SCPDURL"), &ParserUPnPService::relativeServiceDescriptionURL, true));
-    addElementObservation(field(QStringLiteral("controlURL"), &ParserUPnPService::relativeControlURL, true));
-    addElementObservation(field(QStringLiteral("eventSubURL"), &ParserUPnPService::relativeEventURL, true));
+    addElementObservation(text(QStringLiteral("serviceType"), &ParserUPnPService::serviceType));
+    addElementObservation(text(QStringLiteral("serviceId"), &ParserUPnPService::serviceID));
+    addElementObservation(url(QStringLiteral("SCPDURL"), &ParserUPnPService::relativeServiceDescriptionURL));
+    addElementObservation(url(QStringLiteral("controlURL"), &ParserUPnPService::relativeControlURL));
+    addElementObservation(url(QStringLiteral("eventSubURL"), &ParserUPnPService::relativeEventURL));
 }
 
 Result<UPnPServiceParser::ParserUPnPService> UPnPServiceParser::parse() {

@@ -186,3 +186,27 @@ TEST(AVTransport1Service, CallsItsActionsOverSOAP) {
     EXPECT_FALSE(info->nextURI);
     EXPECT_EQ(failures.size(), 3);
 }
+
+TEST(UPnPRegistry, RestoresAnArchivedObjectWithoutKeepingIt) {
+    LoopbackHttpServer server;
+    server.answer("/description.xml", {200, "text/xml", fixtures::rendererDescription()});
+    Torvane stack;
+    UPnPRegistry& registry = stack.upnpRegistry();
+    QObject context;
+    std::shared_ptr<AbstractUPnP> restored;
+    QList<discovery::Error> failures;
+    const auto fail = [&failures](const discovery::Error& error) { failures.append(error); };
+    registry.restoreObject(
+        UPnPArchivable(rendererUSN, server.url("/description.xml")), &context,
+        [&restored](std::shared_ptr<AbstractUPnP> object) { restored = object; }, fail);
+    registry.restoreObject(
+        UPnPArchivable(QStringLiteral("uuid:renderer-0001::upnp:rootdevice"), server.url("/description.xml")),
+        &context, [](auto) {}, fail);
+    registry.restoreObject(
+        UPnPArchivable(rendererUSN, server.url("/missing.xml")), &context, [](auto) {}, fail);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return restored && failures.size() == 2; }, 5000));
+    EXPECT_TRUE(std::dynamic_pointer_cast<MediaRenderer1Device>(restored));
+    EXPECT_FALSE(registry.deviceForUSN(restored->usn()));
+    const QStringList messages{failures.at(0).localizedDescription(), failures.at(1).localizedDescription()};
+    EXPECT_TRUE(messages.contains(QStringLiteral("Unable to create UPnP object")));
+}
