@@ -8,6 +8,21 @@
 
 namespace discovery {
 
+std::optional<std::pair<QNetworkInterface, QHostAddress>> interfaceWithIPv4Address(const QString& name) {
+    const QList<QNetworkInterface> all = QNetworkInterface::allInterfaces();
+    for (const QNetworkInterface& candidate : all) {
+        const bool loopback = candidate.flags().testFlag(QNetworkInterface::IsLoopBack);
+        if (candidate.name() != name && !(name == loopbackInterfaceName && loopback))
+            continue;
+        const QList<QNetworkAddressEntry> entries = candidate.addressEntries();
+        for (const QNetworkAddressEntry& entry : entries) {
+            if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol)
+                return std::make_pair(candidate, entry.ip());
+        }
+    }
+    return std::nullopt;
+}
+
 QString choosePreferredInterface(const std::vector<InterfaceEntry>& entries) {
     constexpr unsigned int mask = IFF_UP | IFF_LOOPBACK | IFF_RUNNING;
     for (const InterfaceEntry& entry : entries) {

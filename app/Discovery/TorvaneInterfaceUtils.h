@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QHostAddress>
+#include <QNetworkInterface>
 #include <QString>
+#include <optional>
+#include <utility>
 #include <vector>
 
 /// Chooses the network interface that SSDP search binds its unicast socket to.
@@ -22,6 +26,10 @@ struct InterfaceEntry {
     unsigned int flags = 0;
     int family = 0;
 };
+
+/// The interface of that name, "lo0" being the loopback whatever the system calls it, with
+/// its first IPv4 address; nothing when there is no such interface or it has no such address.
+std::optional<std::pair<QNetworkInterface, QHostAddress>> interfaceWithIPv4Address(const QString& name);
 
 /// The rule of preferredInterfaceName() over a list of interface addresses, in system order.
 QString choosePreferredInterface(const std::vector<InterfaceEntry>& entries);

@@ -10,29 +10,6 @@
 #include <QTimer>
 #include <QUdpSocket>
 
-namespace {
-
-std::optional<QNetworkInterface> interfaceNamed(const QString& name) {
-    const QList<QNetworkInterface> all = QNetworkInterface::allInterfaces();
-    for (const QNetworkInterface& candidate : all) {
-        const bool loopback = candidate.flags().testFlag(QNetworkInterface::IsLoopBack);
-        if (candidate.name() == name || (name == discovery::loopbackInterfaceName && loopback))
-            return candidate;
-    }
-    return std::nullopt;
-}
-
-std::optional<QHostAddress> ipv4AddressOf(const QNetworkInterface& interface) {
-    const QList<QNetworkAddressEntry> entries = interface.addressEntries();
-    for (const QNetworkAddressEntry& entry : entries) {
-        if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol)
-            return entry.ip();
-    }
-    return std::nullopt;
-}
-
-} // namespace
-
 SSDPExplorer::SSDPExplorer(QObject* parent)
     : QObject(parent) {}
 
@@ -65,13 +42,12 @@ std::optional<discovery::Error> SSDPExplorer::start(const QList<SSDPType>& types
         connect(socket, &QUdpSocket::errorOccurred, this, [this, socket] { socketFailed(socket); });
     }
 
-    const std::optional<QNetworkInterface> interface = interfaceNamed(interfaceName);
-    const std::optional<QHostAddress> address = interface ? ipv4AddressOf(*interface) : std::nullopt;
-    if (!address || !unicast->bind(*address, 0)) {
+    const auto interface = discovery::interfaceWithIPv4Address(interfaceName);
+    if (!interface || !unicast->bind(interface->second, 0)) {
         stop();
         return makeError(QStringLiteral("Could not bind socket to port"));
     }
-    unicast->setMulticastInterface(*interface);
+    unicast->setMulticastInterface(interface->first);
     if (!multicast->bind(QHostAddress(QHostAddress::AnyIPv4), ssdpPort,
                          QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)) {
         stop();

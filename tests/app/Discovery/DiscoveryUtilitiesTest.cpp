@@ -1,5 +1,6 @@
 #include "app/Discovery/CastingDevice.h"
 #include "app/Discovery/DiscoveryError.h"
+#include "app/Discovery/NSTimerClosureHandler.h"
 #include "app/Discovery/SSDP/SSDPType.h"
 #include "app/Discovery/TorvaneInterfaceUtils.h"
 #include "app/Discovery/UPnP/PropertyPrinter.h"
@@ -7,6 +8,8 @@
 #include "app/Discovery/UniqueServiceName.h"
 
 #include <QHash>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <net/if.h>
 #include <netinet/in.h>
@@ -101,6 +104,24 @@ TEST(TorvaneInterfaceUtils, PrefersTheFirstActiveNonLoopbackInterface) {
     for (const Case& c : cases)
         EXPECT_EQ(discovery::choosePreferredInterface(c.entries), QLatin1String(c.expected));
     EXPECT_FALSE(TorvaneInterfaceUtils::preferredInterfaceName().isEmpty());
+}
+
+TEST(TorvaneInterfaceUtils, TakesLo0ForTheLoopback) {
+    const auto loopback = discovery::interfaceWithIPv4Address(QStringLiteral("lo0"));
+    ASSERT_TRUE(loopback);
+    EXPECT_TRUE(loopback->first.flags().testFlag(QNetworkInterface::IsLoopBack));
+    EXPECT_EQ(loopback->second, QHostAddress(QHostAddress::LocalHost));
+    EXPECT_FALSE(discovery::interfaceWithIPv4Address(QStringLiteral("no-such-interface0")));
+}
+
+TEST(NSTimerClosureHandler, FiringCallsTheClosure) {
+    int calls = 0;
+    NSTimerClosureHandler handler([&calls] { ++calls; });
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &handler, &NSTimerClosureHandler::fire);
+    timer.start(0);
+    ASSERT_TRUE(QTest::qWaitFor([&calls] { return calls == 1; }, 2000));
 }
 
 TEST(DiscoveryError, MakeErrorCarriesTheMessage) {
