@@ -10,6 +10,7 @@
 #include "tests/support/TestSession.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QNetworkDatagram>
 #include <QProcess>
 #include <QSignalSpy>
@@ -190,4 +191,21 @@ LAN_TEST(RokuBoxAnswersTheDialBroadcast) {
     EXPECT_GE(search->count(), 2);
     EXPECT_FALSE(search->isOpen());
     EXPECT_EQ(facade.devices().first().id, QStringLiteral("uuid:29600009-5406-1005-8080-1234567890ab"));
+}
+
+LAN_TEST(RokuWindowOutlivesAStop) {
+    KelvraSSDPDiscovery& facade = KelvraSSDPDiscovery::shared();
+    QSignalSpy posted(&facade, &KelvraSSDPDiscovery::notificationPosted);
+    QElapsedTimer clock;
+    clock.start();
+    facade.startRokuDiscovery();
+    KelvraRokuSSDP* search = RokuDiscovery::sharedManager().ssdp();
+    ASSERT_TRUE(search);
+    QSignalSpy finished(search, &KelvraRokuSSDP::finished);
+    facade.stopRokuDiscovery();
+    EXPECT_FALSE(search->isOpen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !finished.isEmpty(); }, 15000));
+    EXPECT_GE(clock.elapsed(), 9500);
+    EXPECT_EQ(search->count(), 0);
+    EXPECT_TRUE(posted.isEmpty());
 }
