@@ -54,8 +54,10 @@ QHash<QString, QString> textRecord(AvahiStringList* list) {
 struct CastDeviceScannerCallbacks {
     static void client(AvahiClient*, AvahiClientState state, void* userdata) {
         auto* scanner = static_cast<CastDeviceScanner*>(userdata);
-        if (state == AVAHI_CLIENT_FAILURE && scanner->m_browser)
-            scanner->browserStopped();
+        if (state != AVAHI_CLIENT_FAILURE)
+            return;
+        scanner->m_clientFailed = true;
+        scanner->browserStopped();
     }
 
     static void browse(AvahiServiceBrowser*, AvahiIfIndex interface, AvahiProtocol protocol,
@@ -132,9 +134,22 @@ void CastDeviceScanner::freeResolvers() {
     }
 }
 
+void CastDeviceScanner::dropClient() {
+    // Freeing the client frees its browser and resolvers too.
+    for (FoundService& service : m_services)
+        service.resolver = nullptr;
+    m_browser = nullptr;
+    if (m_client)
+        avahi_client_free(m_client);
+    m_client = nullptr;
+    m_clientFailed = false;
+}
+
 void CastDeviceScanner::startScanning() {
     if (m_isScanning)
         return;
+    if (m_clientFailed)
+        dropClient();
     if (m_browser) {
         avahi_service_browser_free(m_browser);
         m_browser = nullptr;

@@ -58,10 +58,13 @@ Q_SIGNALS:
 private:
     void browserStopped();
     void freeResolvers();
+    /// The daemon went away: the client and everything it made are gone with it.
+    void dropClient();
 
     std::unique_ptr<discovery::AvahiQtPoll> m_poll;
     AvahiClient* m_client = nullptr;
     AvahiServiceBrowser* m_browser = nullptr;
+    bool m_clientFailed = false;
     bool m_isScanning = false;
     QList<FoundService> m_services;
     QList<CastingDevice> m_devices;

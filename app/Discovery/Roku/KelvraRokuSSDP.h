@@ -16,7 +16,8 @@ class HttpClient;
 
 /// One DIAL search: a broadcast M-SEARCH from an unbound socket, ten seconds of listening,
 /// and the description of every answer fetched to tell a Roku box from other devices.
-/// Every answer comes from a stranger: its address is checked before it is fetched.
+/// Every answer comes from a stranger: only an http or https LOCATION is fetched, bounded in
+/// size and time.
 class KelvraRokuSSDP : public QObject {
     Q_OBJECT
 public:
