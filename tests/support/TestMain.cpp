@@ -12,13 +12,15 @@ using TestApplication = QCoreApplication;
 #endif
 
 int main(int argc, char** argv) {
+    const bool child = TestSession::startedByTest(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     const bool listing = ::testing::GTEST_FLAG(list_tests);
-    if (!listing)
+    if (child)
+        TestSession::instance().joinParent();
+    else if (!listing)
         TestSession::instance().setUp();
-    else
-        qputenv("QT_QPA_PLATFORM",
-                "offscreen"); // listing needs no session, but a GUI test still needs a screen
+    else // listing the tests needs no private session, but widgets still need a platform
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     int result = 0;
     {
         TestApplication app(argc, argv);
