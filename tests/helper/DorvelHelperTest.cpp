@@ -6,6 +6,10 @@
 #include "platform/core/Workspace.h"
 #include "tests/support/TestSession.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusReply>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -45,16 +49,24 @@ protected:
         return TestSession::buildDir() + QStringLiteral("/tests/braxen-launch-target");
     }
 
-    // Makes the test's bus start the stand-in for the application's name.
+    // Makes the test's bus start the stand-in for the application's name: the session's bus reads
+    // services from this one folder.
     static void registerBusService() {
-        const QString folder =
-            TestSession::instance().home() + QStringLiteral("/.local/share/dbus-1/services");
+        const QString folder = TestSession::instance().home() + QStringLiteral("/run/dbus-services");
         QDir().mkpath(folder);
         QFile service(folder + QLatin1Char('/') + Identifiers::application + QStringLiteral(".service"));
         ASSERT_TRUE(service.open(QIODevice::WriteOnly));
         service.write(QStringLiteral("[D-BUS Service]\nName=%1\nExec=%2 activated\n")
                           .arg(Identifiers::application, standIn())
                           .toUtf8());
+        service.close();
+        // The bus notices new services on its own, but not necessarily before the helper asks.
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        bus.call(QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ReloadConfig")));
+        const QDBusReply<QStringList> names = bus.interface()->call(QStringLiteral("ListActivatableNames"));
+        ASSERT_TRUE(names.value().contains(Identifiers::application));
     }
 
     void startHelper() {
