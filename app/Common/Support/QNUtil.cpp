@@ -1,5 +1,7 @@
 #include "app/Common/Support/QNUtil.h"
 
+#include "app/Common/Settings/QNDefaults.h"
+#include "app/Common/Support/Addresses.h"
 #include "platform/core/Paths.h"
 
 #include <QCoreApplication>
@@ -97,6 +99,15 @@ std::optional<QUrl> QNUtil::applicationURL(const QString& bundleIdentifier) {
     return QUrl::fromLocalFile(entry);
 }
 
+QNUtil::MediaPlayer QNUtil::installedMediaPlayerURL() {
+    for (const QString& entry :
+         {braxen::Addresses::mediaPlayerAppId, braxen::Addresses::mediaPlayerSecondEditionAppId}) {
+        if (auto url = applicationURL(braxen::Addresses::value(entry)))
+            return {true, url};
+    }
+    return {false, std::nullopt};
+}
+
 std::optional<QString> QNUtil::appShortVersion() {
     const QString version = QCoreApplication::applicationVersion();
     if (version.isEmpty())
@@ -126,6 +137,21 @@ bool QNUtil::file(const QUrl& url, const QString& conformsTo) {
     if (types.isEmpty())
         return false;
     return conformsToAny(types.constFirst(), mimeTypesOfKind(conformsTo));
+}
+
+QString QNUtil::compressTargetFolder(std::span<const QNFile> files) {
+    const QVariant stored = QNDefaults::object(QStringLiteral("FilesCompressFolder"));
+    if (stored.typeId() == QMetaType::QString) {
+        const QString folder = stored.toString();
+        if (!folder.isEmpty() && QFileInfo::exists(folder))
+            return folder;
+    }
+    QStringList paths;
+    for (const QNFile& file : files) {
+        if (file.fileObject)
+            paths << file.fileObject->path();
+    }
+    return commonParentFolder(paths);
 }
 
 QString QNUtil::commonParentFolder(const QStringList& paths) {

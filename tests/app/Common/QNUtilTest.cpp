@@ -1,5 +1,6 @@
 #include "app/Common/Support/QNUtil.h"
 
+#include "app/Common/Settings/QNDefaults.h"
 #include "tests/support/TestSession.h"
 
 #include <QDir>
@@ -162,4 +163,22 @@ TEST(QNUtil, VersionNumberJoinsTheDigits) {
     EXPECT_EQ(versionNumber(1, 2, 3), 123);
     EXPECT_EQ(versionNumber(10, 0, 1), 1001);
     EXPECT_EQ(versionNumber(1, -2, 3), 0);
+}
+
+TEST(QNUtil, CompressTargetFolderPrefersAnExistingStoredFolder) {
+    const QString folder = TestSession::instance().makeFolder(QStringLiteral("target"));
+    QDir(folder).mkpath(QStringLiteral("a/b"));
+    touch(folder + "/a/f");
+    touch(folder + "/a/b/f");
+    std::vector<QNFile> files(2);
+    files[0].fileObject = platform::LocalFile::make(folder + "/a/f");
+    files[1].fileObject = platform::LocalFile::make(folder + "/a/b/f");
+
+    EXPECT_EQ(QNUtil::compressTargetFolder(files), folder + "/a");
+    QNDefaults::set(QString(folder + "/missing"), QStringLiteral("FilesCompressFolder"));
+    EXPECT_EQ(QNUtil::compressTargetFolder(files), folder + "/a");
+    QNDefaults::set(QString(folder + "/a/b"), QStringLiteral("FilesCompressFolder"));
+    EXPECT_EQ(QNUtil::compressTargetFolder(files), folder + "/a/b");
+    QNDefaults::set(QString(), QStringLiteral("FilesCompressFolder"));
+    EXPECT_EQ(QNUtil::compressTargetFolder(std::span(files).first(1)), folder + "/a");
 }
