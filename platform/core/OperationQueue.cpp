@@ -183,7 +183,6 @@ void Operation::didChangeValue(const QString& key) {
 OperationQueue::OperationQueue(const QString& name, int maxConcurrentOperationCount)
     : m_pool(std::make_unique<QThreadPool>()) {
     m_pool->setMaxThreadCount(std::max(1, maxConcurrentOperationCount));
-    m_pool->setObjectName(name);
     m_core = std::make_shared<detail::OperationQueueCore>(name, maxConcurrentOperationCount, m_pool.get());
 }
 

@@ -14,15 +14,16 @@ namespace {
 /// Records what the queue did with the operations of one test.
 struct Journal {
     std::mutex mutex;
-    QStringList started;
-    QStringList completed;
+    // Standard strings: Qt's shared lists are not instrumented for the race checker.
+    std::vector<std::string> started;
+    std::vector<std::string> completed;
     int running = 0;
     int mostRunning = 0;
     bool startedOnMainThread = false;
 
     void didStart(const QString& name) {
         std::lock_guard lock(mutex);
-        started << name;
+        started.push_back(name.toStdString());
         mostRunning = std::max(mostRunning, ++running);
         startedOnMainThread |= QThread::currentThread() == QCoreApplication::instance()->thread();
     }
@@ -30,7 +31,7 @@ struct Journal {
         std::lock_guard lock(mutex);
         --running;
     }
-    QStringList startedNames() {
+    std::vector<std::string> startedNames() {
         std::lock_guard lock(mutex);
         return started;
     }
@@ -82,7 +83,7 @@ std::shared_ptr<HeldOperation> held(const QString& name, Journal& journal,
     operation->setQueuePriority(priority);
     operation->setCompletionBlock([&journal, name] {
         std::lock_guard lock(journal.mutex);
-        journal.completed << name;
+        journal.completed.push_back(name.toStdString());
     });
     return operation;
 }
@@ -109,7 +110,7 @@ TEST(OperationQueue, RunsAtMostItsWidthOfAsynchronousOperationsOffTheMainThread)
     ASSERT_TRUE(QTest::qWaitFor([&] { return queue.operationCount() == 0; }));
     std::lock_guard lock(journal.mutex);
     EXPECT_EQ(journal.mostRunning, 2);
-    EXPECT_EQ(journal.started, (QStringList{"0", "1", "2", "3", "4"}));
+    EXPECT_EQ(journal.started, (std::vector<std::string>{"0", "1", "2", "3", "4"}));
     EXPECT_EQ(journal.completed.size(), 5);
     EXPECT_FALSE(journal.startedOnMainThread);
 }
@@ -131,13 +132,13 @@ TEST(OperationQueue, StartsHigherPrioritiesFirstAndEqualOnesInOrder) {
         queue.addOperation(operation);
     first->finish();
     for (int i = 0; i < int(waiting.size()); ++i) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return journal.startedNames().size() == i + 2; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return int(journal.startedNames().size()) == i + 2; }));
         for (const auto& operation : waiting) {
             if (operation->isExecuting())
                 operation->finish();
         }
     }
-    EXPECT_EQ(journal.startedNames(), (QStringList{"first", "high", "normal", "low1", "low2"}));
+    EXPECT_EQ(journal.startedNames(), (std::vector<std::string>{"first", "high", "normal", "low1", "low2"}));
 }
 
 TEST(OperationQueue, CancelledWaitingOperationNeverRunsButCompletesAndLeaves) {
