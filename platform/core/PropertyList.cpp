@@ -2,10 +2,12 @@
 
 #include <QDateTime>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <plist/plist.h>
+#include <vector>
 
 namespace platform::PropertyList {
 namespace {
@@ -220,6 +222,140 @@ Node toNode(const QVariant& value) {
     }
 }
 
+// The parser of our property-list library follows references recursively and copies shared
+// objects, so a small hostile file could exhaust the stack or the memory. Before it sees the
+// bytes, these checks bound the nesting and the size of the tree the bytes unfold into.
+constexpr qint64 maximumNodes = 1 << 20;
+
+quint64 readBigEndian(const uchar* bytes, int size) {
+    quint64 value = 0;
+    for (int i = 0; i < size; ++i)
+        value = (value << 8) | bytes[i];
+    return value;
+}
+
+bool binaryShapeIsSafe(QByteArrayView bytes) {
+    const auto* data = reinterpret_cast<const uchar*>(bytes.data());
+    const quint64 length = quint64(bytes.size());
+    constexpr quint64 headerSize = 8;
+    constexpr quint64 trailerSize = 32;
+    if (length < headerSize + trailerSize)
+        return false;
+    const uchar* trailer = data + length - trailerSize;
+    const int offsetSize = trailer[6];
+    const int refSize = trailer[7];
+    const quint64 count = readBigEndian(trailer + 8, 8);
+    const quint64 top = readBigEndian(trailer + 16, 8);
+    const quint64 tableOffset = readBigEndian(trailer + 24, 8);
+    if (offsetSize < 1 || offsetSize > 8 || refSize < 1 || refSize > 8 || count == 0 || top >= count ||
+        tableOffset >= length || count > (length - tableOffset) / quint64(offsetSize))
+        return false;
+
+    const auto offsetOf = [&](quint64 index) {
+        return readBigEndian(data + tableOffset + index * offsetSize, offsetSize);
+    };
+    // The references of a container object, or none for any other object.
+    struct Refs {
+        quint64 start = 0;
+        quint64 count = 0;
+        bool valid = true;
+    };
+    const auto refsOf = [&](quint64 index) -> Refs {
+        const quint64 at = offsetOf(index);
+        if (at < headerSize || at >= tableOffset)
+            return {0, 0, false};
+        const uchar marker = data[at];
+        const int type = marker >> 4;
+        if (type != 0xA && type != 0xC && type != 0xD)
+            return {};
+        quint64 items = marker & 0x0F;
+        quint64 cursor = at + 1;
+        if (items == 0x0F) {
+            if (cursor >= tableOffset || (data[cursor] >> 4) != 0x1)
+                return {0, 0, false};
+            const int size = 1 << (data[cursor] & 0x0F);
+            if (size > 8 || cursor + 1 + size > tableOffset)
+                return {0, 0, false};
+            items = readBigEndian(data + cursor + 1, size);
+            cursor += 1 + size;
+        }
+        const quint64 refs = type == 0xD ? items * 2 : items;
+        if (items > length || cursor + refs * quint64(refSize) > tableOffset)
+            return {0, 0, false};
+        return {cursor, refs, true};
+    };
+
+    // Depth-first over the object graph, without recursion; each object is measured once.
+    enum : uchar { unseen, open, done };
+    std::vector<uchar> state(count, unseen);
+    std::vector<qint64> nodes(count, 0);
+    std::vector<int> depth(count, 0);
+    struct Frame {
+        quint64 index;
+        Refs refs;
+        quint64 next = 0;
+    };
+    std::vector<Frame> stack;
+    const auto enter = [&](quint64 index) {
+        const Refs refs = refsOf(index);
+        if (!refs.valid)
+            return false;
+        state[index] = open;
+        stack.push_back({index, refs});
+        return int(stack.size()) <= maximumDepth + 1;
+    };
+    if (!enter(top))
+        return false;
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (frame.next == frame.refs.count) {
+            qint64 total = 1;
+            int deepest = 0;
+            for (quint64 i = 0; i < frame.refs.count; ++i) {
+                const quint64 child = readBigEndian(data + frame.refs.start + i * refSize, refSize);
+                total += nodes[child];
+                deepest = std::max(deepest, depth[child]);
+                if (total > maximumNodes)
+                    return false;
+            }
+            nodes[frame.index] = total;
+            depth[frame.index] = deepest + (frame.refs.count > 0 ? 1 : 0);
+            state[frame.index] = done;
+            stack.pop_back();
+            continue;
+        }
+        const quint64 child = readBigEndian(data + frame.refs.start + frame.next * refSize, refSize);
+        ++frame.next;
+        if (child >= count || state[child] == open)
+            return false; // out of range, or a cycle
+        if (state[child] == unseen && !enter(child))
+            return false;
+    }
+    return depth[top] <= maximumDepth;
+}
+
+// A conservative count: markup inside comments counts too, which can only refuse more.
+bool xmlShapeIsSafe(QByteArrayView bytes) {
+    int level = 0;
+    for (qsizetype i = 0; i + 1 < bytes.size(); ++i) {
+        if (bytes[i] != '<')
+            continue;
+        const QByteArrayView rest = bytes.sliced(i + 1);
+        const bool closing = rest.startsWith('/');
+        const QByteArrayView name = closing ? rest.sliced(1) : rest;
+        if (!name.startsWith("array") && !name.startsWith("dict"))
+            continue;
+        const qsizetype end = rest.indexOf('>');
+        if (end < 0)
+            return false;
+        if (closing)
+            --level;
+        else if (rest[end - 1] != '/' && ++level > maximumDepth + 1)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 std::optional<QVariant> normalized(const QVariant& value) {
@@ -228,6 +364,9 @@ std::optional<QVariant> normalized(const QVariant& value) {
 
 std::optional<QVariant> parse(QByteArrayView bytes) {
     if (bytes.isEmpty() || bytes.size() > qsizetype(std::numeric_limits<uint32_t>::max()))
+        return std::nullopt;
+    const bool binary = bytes.startsWith("bplist00");
+    if (binary ? !binaryShapeIsSafe(bytes) : !xmlShapeIsSafe(bytes))
         return std::nullopt;
     plist_t root = nullptr;
     plist_from_memory(bytes.data(), uint32_t(bytes.size()), &root);
