@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QTest>
 #include <QThread>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <mutex>
 
@@ -110,6 +111,8 @@ TEST(OperationQueue, RunsAtMostItsWidthOfAsynchronousOperationsOffTheMainThread)
     ASSERT_TRUE(QTest::qWaitFor([&] { return queue.operationCount() == 0; }));
     std::lock_guard lock(journal.mutex);
     EXPECT_EQ(journal.mostRunning, 2);
+    // Operations started together race to their threads; the order is the priority test's.
+    std::sort(journal.started.begin(), journal.started.end());
     EXPECT_EQ(journal.started, (std::vector<std::string>{"0", "1", "2", "3", "4"}));
     EXPECT_EQ(journal.completed.size(), 5);
     EXPECT_FALSE(journal.startedOnMainThread);

@@ -1,20 +1,18 @@
 #include "app/Common/Support/QNBookMarkCacher.h"
 
+#include "app/Common/Support/AppLogger.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/core/Volumes.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <cstdio>
 #include <fcntl.h>
 #include <optional>
 #include <unistd.h>
 
 namespace {
-
-Q_LOGGING_CATEGORY(bookmarks, "QNBookMarkCacher", QtInfoMsg)
 
 void print(const QString& line) {
     std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
@@ -97,7 +95,7 @@ void QNBookMarkCacher::loadBookMarks() {
         }
         const bool accessed = startAccessingResource(resolved.path);
         if (!accessed) {
-            qCInfo(bookmarks).noquote() << "loadBookMarks:" << QStringLiteral("Invalid Bookmark:") + path;
+            APP_LOG_INFO("Invalid Bookmark:{}", LogSafe(path));
             invalid << path;
         }
         print(QStringLiteral("Accessed status: ") +
@@ -106,9 +104,7 @@ void QNBookMarkCacher::loadBookMarks() {
     }
     for (const QString& path : invalid)
         m_currentBookMarks.remove(path);
-    qCInfo(bookmarks).noquote() << "loadBookMarks:"
-                                << QStringLiteral("QNBookMarkCacher loadBookMarks count:") +
-                                       QString::number(m_currentBookMarks.size());
+    APP_LOG_INFO("QNBookMarkCacher loadBookMarks count:{}", m_currentBookMarks.size());
 }
 
 QStringList QNBookMarkCacher::volumeBookMarkPaths() const {
@@ -157,12 +153,10 @@ void QNBookMarkCacher::store(const QList<QUrl>& urls) {
         }
         const auto data = makeBookmark(path);
         if (!data) {
-            qCInfo(bookmarks).noquote()
-                << "store:" << QStringLiteral("QNBookMarkCacher store bookmark failed:") + path;
+            APP_LOG_INFO("QNBookMarkCacher store bookmark failed:{}", LogSafe(path));
             continue;
         }
-        qCInfo(bookmarks).noquote() << "store:"
-                                    << QStringLiteral("QNBookMarkCacher store bookmark success:") + path;
+        APP_LOG_INFO("QNBookMarkCacher store bookmark success:{}", LogSafe(path));
         m_currentBookMarks.insert(path, *data);
         writeLocked();
     }

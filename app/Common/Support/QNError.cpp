@@ -1,5 +1,7 @@
 #include "app/Common/Support/QNError.h"
 
+#include "app/Common/Settings/LocalizedString.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -44,4 +46,9 @@ QString localizationKey(QNError error) {
         return QStringLiteral("Error.OpenAppError");
     }
     return {};
+}
+
+QString localizedDescription(QNError error) {
+    // The keys are those of localizationKey(); a test checks that every table holds them.
+    return localizedString(localizationKey(error));
 }

@@ -1,5 +1,7 @@
 #include "app/Common/Support/QNError.h"
 
+#include "app/Common/Settings/QNDefaults.h"
+
 #include <gtest/gtest.h>
 #include <set>
 
@@ -20,4 +22,24 @@ TEST(QNError, EveryCaseHasAnErrorKeyAndOnlyTheTwoArchiveCasesShareOne) {
     }
     EXPECT_EQ(keys.size(), std::size(allQNErrors) - 1);
     EXPECT_EQ(localizationKey(QNError::archiveError), localizationKey(QNError::archiveZipError));
+}
+
+TEST(QNError, EveryCaseReadsInEveryInterfaceLanguage) {
+    const QStringList languages = QNDefaults::interfaceLanguages();
+    ASSERT_GE(languages.size(), 3);
+    for (const QString& language : languages) {
+        QNDefaults::set(language, QStringLiteral("QNLanguage"));
+        for (const QNError error : allQNErrors) {
+            const QString text = localizedDescription(error);
+            EXPECT_FALSE(text.isEmpty());
+            EXPECT_NE(text, localizationKey(error))
+                << language.toStdString() << " lacks the text of " << code(error);
+        }
+        EXPECT_EQ(localizedDescription(QNError::archiveError),
+                  localizedDescription(QNError::archiveZipError));
+    }
+    QNDefaults::set(QStringLiteral("en"), QStringLiteral("QNLanguage"));
+    const QString english = localizedDescription(QNError::extractPasswordError);
+    QNDefaults::set(QStringLiteral("zh-Hans"), QStringLiteral("QNLanguage"));
+    EXPECT_NE(localizedDescription(QNError::extractPasswordError), english) << "looked up anew at each call";
 }

@@ -106,3 +106,17 @@ TEST(QNFile, StatusRawValuesAreTheCaseNames) {
     }
     EXPECT_EQ(fileActionStatusFromRawValue(QStringLiteral("done")), std::nullopt);
 }
+
+TEST(QNFile, ArchiveBeingMadeIsDescribedWithoutTouchingTheDisk) {
+    const QString folder = TestSession::instance().makeFolder(QStringLiteral("made"));
+    const QString path = folder + "/My Report 2.zip";
+    const TmpArchiveFileObject archive = TmpArchiveFileObject::make(path);
+    EXPECT_EQ(archive.path, path);
+    EXPECT_EQ(archive.name, QStringLiteral("My Report 2.zip"));
+    EXPECT_EQ(archive.size, QStringLiteral("--"));
+    EXPECT_EQ(archive.type, QStringLiteral("ZIP archive"));
+    EXPECT_FALSE(QFile::exists(path));
+    TmpArchiveFileObject other = TmpArchiveFileObject::make(path);
+    other.type = QStringLiteral("changed");
+    EXPECT_EQ(archive, other) << "archives are the same by path alone";
+}
