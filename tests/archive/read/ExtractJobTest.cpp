@@ -128,6 +128,22 @@ TEST(Passwords, AnArchiveWithoutEncryptionReportsNoPassword) {
     EXPECT_TRUE(!outcome.pwd || !outcome.pwd->password);
 }
 
+TEST(Passwords, AnEncryptedRarFailsAsUnsupportedWithoutAsking) {
+    const QString dir = TestSession::instance().makeFolder(QStringLiteral("rar"));
+    ASSERT_TRUE(fixture(dir, {QStringLiteral("rar5-encrypted"), dir + QStringLiteral("/e.rar")}));
+    auto delegate = std::make_shared<ScriptedDelegate>();
+    delegate->passwords = {QStringLiteral("secret")};
+    const QString out = dir + QStringLiteral("/out");
+    QDir().mkpath(out);
+    const Outcome outcome = extract(
+        {dir + QStringLiteral("/e.rar"), out, {QStringLiteral("book")}, QStringLiteral("known"), false},
+        delegate);
+    EXPECT_FALSE(outcome.succeeded);
+    EXPECT_EQ(delegate->passwordQuestions, 0);
+    EXPECT_TRUE(!outcome.pwd || !outcome.pwd->pwdFailedBreak);
+    EXPECT_EQ(entriesOf(out), QStringList());
+}
+
 TEST(ResultNames, OneItemStandsAloneAndTakenNamesAreNumbered) {
     const QString dir = TestSession::instance().makeFolder(QStringLiteral("names"));
     writeText(dir + QStringLiteral("/one/report.txt"), "report");

@@ -190,6 +190,25 @@ def many(path, count):
             tar.addfile(info, io.BytesIO(data))
 
 
+def vint(n):
+    out = bytearray()
+    while True:
+        b = n & 0x7f
+        n >>= 7
+        out.append(b | (0x80 if n else 0))
+        if not n:
+            return bytes(out)
+
+
+def rar5_encrypted_headers(path):
+    """The start of a RAR 5 archive whose headers are encrypted: what follows the archive
+    encryption header cannot be read without the password."""
+    body = vint(4) + vint(0) + vint(0) + vint(1) + bytes([15]) + os.urandom(16) + os.urandom(12)
+    header = vint(len(body)) + body
+    with open(path, 'wb') as f:
+        f.write(b'Rar!\x1a\x07\x01\x00' + struct.pack('<I', zlib.crc32(header)) + header + os.urandom(256))
+
+
 OUTSIDE = os.environ.get('OUTSIDE', '/nonexistent')
 
 if __name__ == '__main__':
@@ -206,6 +225,8 @@ if __name__ == '__main__':
         zipcrypto_collision(sys.argv[2])
     elif cmd == 'pyzip':
         pyzip(sys.argv[2], sys.argv[3], sys.argv[4] == 'zip64')
+    elif cmd == 'rar5-encrypted':
+        rar5_encrypted_headers(sys.argv[2])
     elif cmd == 'many':
         many(sys.argv[2], int(sys.argv[3]))
     elif cmd == 'pytar':
