@@ -209,6 +209,34 @@ def rar5_encrypted_headers(path):
         f.write(b'Rar!\x1a\x07\x01\x00' + struct.pack('<I', zlib.crc32(header)) + header + os.urandom(256))
 
 
+def crc16(data):
+    crc = 0
+    for byte in data:
+        crc ^= byte
+        for _ in range(8):
+            crc = (crc >> 1) ^ 0xA001 if crc & 1 else crc >> 1
+    return crc
+
+
+def lzh(path, src):
+    """An LHA archive of stored (-lh0-) members with level-0 headers; no tool here writes one."""
+    out = bytearray()
+    for root, dirs, files in os.walk(src):
+        for f in sorted(files):
+            full = os.path.join(root, f)
+            if os.path.islink(full):
+                continue
+            data = open(full, 'rb').read()
+            name = os.path.relpath(full, src).replace('/', '\\').encode()
+            tm, dt = dos_time(os.path.getmtime(full))
+            body = (b'-lh0-' + struct.pack('<IIHHBB', len(data), len(data), tm, dt, 0x20, 0) + bytes([len(name)]) + name
+                    + struct.pack('<H', crc16(data)))
+            out += bytes([len(body), sum(body) & 0xff]) + body + data
+    out += b'\0'
+    with open(path, 'wb') as f:
+        f.write(out)
+
+
 OUTSIDE = os.environ.get('OUTSIDE', '/nonexistent')
 
 if __name__ == '__main__':
@@ -227,6 +255,8 @@ if __name__ == '__main__':
         pyzip(sys.argv[2], sys.argv[3], sys.argv[4] == 'zip64')
     elif cmd == 'rar5-encrypted':
         rar5_encrypted_headers(sys.argv[2])
+    elif cmd == 'lzh':
+        lzh(sys.argv[2], sys.argv[3])
     elif cmd == 'many':
         many(sys.argv[2], int(sys.argv[3]))
     elif cmd == 'pytar':
