@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <cstdio>
+#include <exception>
 #include <thread>
 
 void QNLAWrapper::archiveZipFile(QNLAZipRequest request, QNLAZipHandlers handlers) {
@@ -27,7 +28,14 @@ void QNLAWrapper::archiveZipFile(QNLAZipRequest request, QNLAZipHandlers handler
                 if (handlers.progress)
                     handlers.progress(progress, wrapper);
             });
-        const qnla::zip::ZipOutcome outcome = archiver.run();
+        qnla::zip::ZipOutcome outcome;
+        try {
+            outcome = archiver.run();
+        } catch (const std::exception& e) {
+            // What was written is gone with the writer; the job still completes, once.
+            outcome = {};
+            outcome.error = e.what();
+        }
         if (!outcome.succeeded && !outcome.cancelled)
             std::fprintf(stderr, "Compression failed: %s\n", outcome.error.c_str());
         wrapper.setResultIsVolumes(outcome.volumes > 1);

@@ -17,6 +17,7 @@
 #include <iostream>
 #include <string>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -73,6 +74,38 @@ int runZip(QCoreApplication& app, const QStringList& args) {
     return app.exec();
 }
 
+// Gives the password from standard input once, and never goes on after a damaged entry.
+class BenchDelegate : public QNLAWrapperDelegate {
+public:
+    explicit BenchDelegate(QString password)
+        : m_password(std::move(password)) {}
+    QString unarchiverNeedPassword(QNLAWrapper&) override { return std::exchange(m_password, QString()); }
+    bool unarchiverContinueWithError(QNLAWrapper&) override { return false; }
+
+private:
+    QString m_password;
+};
+
+int runExtract(QCoreApplication& app, const QStringList& args) {
+    if (args.size() != 2)
+        return usage();
+    QNLAUnarchiveRequest request;
+    request.archivePath = QFileInfo(args[0]).absoluteFilePath();
+    request.desDir = QFileInfo(args[1]).absoluteFilePath();
+    const QString password = passwordFromInput();
+    if (!password.isEmpty())
+        request.pwd = password;
+
+    QNLAUnarchiveHandlers handlers;
+    handlers.compelete = [&app](bool succeeded, bool, std::optional<QString> path, QNLABaseWrapper&) {
+        finish(app, succeeded, std::move(path));
+    };
+    auto wrapper = QNLAWrapper::create();
+    wrapper->setDelegate(std::make_shared<BenchDelegate>(password));
+    wrapper->unarchiveFile(std::move(request), std::move(handlers));
+    return app.exec();
+}
+
 int notAvailable(const char* what) {
     std::fprintf(stderr, "archive-bench: %s is not available in this build of the library\n", what);
     return 1;
@@ -89,7 +122,7 @@ int main(int argc, char** argv) {
     if (command == QLatin1String("zip"))
         return runZip(app, args);
     if (command == QLatin1String("extract"))
-        return args.size() == 2 ? notAvailable("extract") : usage();
+        return runExtract(app, args);
     if (command == QLatin1String("list"))
         return args.size() == 1 ? notAvailable("list") : usage();
     return usage();

@@ -167,7 +167,8 @@ bool VolumeWriter::write(const void* data, std::size_t size) {
 }
 
 bool VolumeWriter::keepTogether(std::size_t size) {
-    if (!splits() || m_diskBytes + size <= m_volumeSize)
+    // On a fresh volume a new one would not help: a record larger than a volume spans.
+    if (!splits() || m_diskBytes == 0 || m_diskBytes + size <= m_volumeSize)
         return true;
     return closeVolume() && startVolume();
 }

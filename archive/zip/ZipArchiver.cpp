@@ -171,7 +171,13 @@ private:
                     advanceToContent();
                 }
             }
-            Piece piece = process(unit, compressor);
+            Piece piece;
+            try {
+                piece = process(unit, compressor);
+            } catch (const std::bad_alloc&) {
+                piece = Piece();
+                piece.error = "Out of memory";
+            }
             piece.cost = cost;
             {
                 std::lock_guard lock(m_mutex);

@@ -4,7 +4,9 @@
 #include "tests/archive/zip/ZipTestSupport.h"
 #include "tests/support/TestSession.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
@@ -152,6 +154,55 @@ INSTANTIATE_TEST_SUITE_P(Cases, ZipWriteTest,
                                            WriteCase{"volumes", 5, "", 256 * 1024},
                                            WriteCase{"storedVolumesPassword", 0, "secret", 1'000'000}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Extracts with the library itself, whose completion comes on the main thread.
+std::optional<QString> extractWithLibrary(const QString& archive, const QString& desDir,
+                                          const QString& password) {
+    QNLAUnarchiveRequest request;
+    request.archivePath = archive;
+    request.desDir = desDir;
+    if (!password.isEmpty())
+        request.pwd = password;
+    bool done = false;
+    std::optional<QString> result;
+    QNLAUnarchiveHandlers handlers;
+    handlers.compelete = [&](bool succeeded, bool, std::optional<QString> path, QNLABaseWrapper&) {
+        done = true;
+        if (succeeded)
+            result = std::move(path);
+    };
+    QNLAWrapper::create()->unarchiveFile(std::move(request), std::move(handlers));
+    QElapsedTimer timer;
+    timer.start();
+    while (!done && timer.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(done) << "no completion";
+    return result;
+}
+
+TEST(ZipWriter, TheLibrarysOwnExtractionReadsWhatItWrote) {
+    const QString work = TestSession::instance().makeFolder(QStringLiteral("work"));
+    const QString tree = makeTree(work);
+    struct Case {
+        const char* name;
+        int level;
+        const char* password;
+        qint64 volumeSize;
+    };
+    for (const Case c : {Case{"plain", 5, "", 0}, Case{"volumesPassword", 1, "pässwörd", 256 * 1024}}) {
+        SCOPED_TRACE(c.name);
+        const QString out = TestSession::instance().makeFolder(QStringLiteral("out-") + c.name);
+        const QString password = QString::fromUtf8(c.password);
+        const ZipRun run =
+            runZip(requestFor({tree}, out + QStringLiteral("/Archive.zip"), c.level, password, c.volumeSize));
+        ASSERT_TRUE(run.succeeded);
+        const QString extracted = TestSession::instance().makeFolder(QStringLiteral("extracted-") + c.name);
+        const std::optional<QString> result = extractWithLibrary(*run.path, extracted, password);
+        ASSERT_TRUE(result);
+        expectOk(runCommand(QStringLiteral("python3"), {zipcheck(), QStringLiteral("tree"), extracted, tree}),
+                 "zipcheck tree");
+    }
+}
 
 TEST(ZipWriter, LeavesItsOwnOutputOutOfASourceFolderItWritesInto) {
     const QString work = TestSession::instance().makeFolder(QStringLiteral("work"));
