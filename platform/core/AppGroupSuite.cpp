@@ -1,11 +1,13 @@
 #include "platform/core/AppGroupSuite.h"
 
+#include "platform/core/AtomicFile.h"
 #include "platform/core/Paths.h"
 #include "platform/core/PropertyList.h"
 #include "platform/core/PropertyListFile.h"
 
 #include <QDebug>
 #include <QFile>
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -98,6 +100,8 @@ bool AppGroupSuite::set(const QString& key, const QVariant& value) {
         qWarning().noquote() << "shared settings: cannot lock" << m_lockPath;
         return false;
     }
+    // Every writer holds the lock, so no temporary file now belongs to a living write.
+    AtomicFile::removeLeftovers(m_path);
     PropertyListFile::Contents contents = PropertyListFile::read(m_path);
     if (contents.status == PropertyListFile::Status::Damaged) {
         if (!PropertyListFile::setAside(m_path)) {

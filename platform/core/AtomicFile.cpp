@@ -1,5 +1,6 @@
 #include "platform/core/AtomicFile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -32,6 +33,11 @@ bool writeAll(int fd, QByteArrayView contents) {
     return true;
 }
 
+// mkostemp's names: the file's name behind a point, a point and six characters.
+QString temporaryPattern(const QFileInfo& info) {
+    return QStringLiteral(".") + info.fileName() + QStringLiteral(".??????");
+}
+
 } // namespace
 
 std::optional<QString> replace(const QString& path, QByteArrayView contents, mode_t mode) {
@@ -41,13 +47,13 @@ std::optional<QString> replace(const QString& path, QByteArrayView contents, mod
         return QStringLiteral("cannot make the folder ") + folder;
 
     // The temporary file lies in the same folder, so the rename never crosses file systems.
-    QByteArray temporary =
-        QFile::encodeName(folder + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
+    QByteArray temporary = QFile::encodeName(
+        folder + QLatin1Char('/') + temporaryPattern(info).replace(QLatin1Char('?'), QLatin1Char('X')));
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return systemError("mkostemp");
     const auto fail = [&](const char* what) {
-        const QString reason = systemError(what);
+        QString reason = systemError(what);
         ::close(fd);
         ::unlink(temporary.constData());
         return reason;
@@ -77,6 +83,18 @@ std::optional<QString> replace(const QString& path, QByteArrayView contents, mod
         ::close(dir);
     }
     return std::nullopt;
+}
+
+void removeLeftovers(const QString& path, std::chrono::seconds olderThan) {
+    const QFileInfo info(path);
+    const QDateTime limit = QDateTime::currentDateTimeUtc().addSecs(-olderThan.count());
+    const QFileInfoList leftovers =
+        QDir(info.absolutePath())
+            .entryInfoList({temporaryPattern(info)}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& leftover : leftovers) {
+        if (olderThan.count() == 0 || leftover.lastModified().toUTC() < limit)
+            QFile::remove(leftover.absoluteFilePath());
+    }
 }
 
 } // namespace platform::AtomicFile

@@ -2,6 +2,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <chrono>
 #include <optional>
 #include <sys/types.h>
 
@@ -13,5 +14,10 @@ namespace platform::AtomicFile {
 /// in which case the old file is untouched.
 [[nodiscard]] std::optional<QString> replace(const QString& path, QByteArrayView contents,
                                              mode_t mode = 0600);
+
+/// Removes the temporary files that writers of the path killed in the middle of replace() left
+/// behind, when they are older than the given age. With no age, the caller must make sure that
+/// no writer is at work (by holding the lock all writers take).
+void removeLeftovers(const QString& path, std::chrono::seconds olderThan = std::chrono::seconds(0));
 
 } // namespace platform::AtomicFile

@@ -2,6 +2,7 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QThread>
 
 namespace platform {
 namespace {
@@ -45,7 +46,8 @@ void DistributedNotifications::post(const QString& name, const QString& object) 
 bool DistributedNotifications::observe(const QString& name, QObject* context,
                                        std::function<void(const QString& object)> handler) {
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!context || !bus.isConnected())
+    // The receiver becomes the context's child, which only the context's own thread may make.
+    if (!context || context->thread() != QThread::currentThread() || !bus.isConnected())
         return false;
     auto* receiver = new PostedReceiver(name, std::move(handler), context);
     // Matching the first argument lets the bus send us only the notifications we observe.

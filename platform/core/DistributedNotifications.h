@@ -18,7 +18,8 @@ public:
     static void post(const QString& name, const QString& object = {});
 
     /// Calls the handler with the object of every notification of that name, on the context's
-    /// thread, until the context is destroyed. Returns false when there is no session bus.
+    /// thread, until the context is destroyed. The context must belong to the calling thread.
+    /// Returns false when there is no session bus, or no such context.
     static bool observe(const QString& name, QObject* context,
                         std::function<void(const QString& object)> handler);
 };

@@ -32,7 +32,7 @@ const QString stringField = QStringLiteral("NS.string");
 const QString dataField = QStringLiteral("NS.data");
 
 // Message files and the like are small; anything larger is not ours.
-constexpr qsizetype maximumArchiveSize = 16 * 1024 * 1024;
+constexpr qsizetype maximumArchiveSize = qsizetype(16) * 1024 * 1024;
 // Property-list dates count from the first moment of 2001, UTC.
 constexpr double referenceDateSeconds = 978307200.0;
 
@@ -270,7 +270,7 @@ struct KeyedArchiveReader {
         } else {
             const KeyedDecoder coder(*this, fields);
             if (KeyedObject made = entry->factory(coder); made && !damaged)
-                result = QVariant::fromValue(std::move(made));
+                result = QVariant::fromValue(made);
         }
         --depth;
         inProgress.remove(index);

@@ -94,7 +94,7 @@ std::optional<QVariant> toVariant(plist_t node, int depth) {
             auto item = toVariant(value, depth + 1);
             if (!item)
                 break;
-            map.insert(name, std::move(*item));
+            map.insert(name, *item);
         }
         std::free(iter);
         return result;
@@ -128,7 +128,6 @@ std::optional<QVariant> normalize(const QVariant& value, int depth) {
     case QMetaType::Float:
         return QVariant(value.toDouble());
     case QMetaType::QString:
-        return value;
     case QMetaType::QByteArray:
         return value;
     case QMetaType::QDateTime: {
@@ -161,7 +160,7 @@ std::optional<QVariant> normalize(const QVariant& value, int depth) {
             auto converted = normalize(it.value(), depth + 1);
             if (!converted)
                 return std::nullopt;
-            map.insert(it.key(), std::move(*converted));
+            map.insert(it.key(), *converted);
         }
         return QVariant(map);
     }
@@ -360,6 +359,32 @@ bool xmlShapeIsSafe(QByteArrayView bytes) {
 
 std::optional<QVariant> normalized(const QVariant& value) {
     return normalize(value, 0);
+}
+
+bool identical(const QVariant& a, const QVariant& b) {
+    if (a.metaType() != b.metaType())
+        return false;
+    switch (a.typeId()) {
+    case QMetaType::QVariantList: {
+        const QVariantList left = a.toList();
+        const QVariantList right = b.toList();
+        return left.size() == right.size() &&
+               std::equal(left.cbegin(), left.cend(), right.cbegin(), identical);
+    }
+    case QMetaType::QVariantMap: {
+        const QVariantMap left = a.toMap();
+        const QVariantMap right = b.toMap();
+        if (left.size() != right.size())
+            return false;
+        for (auto l = left.cbegin(), r = right.cbegin(); l != left.cend(); ++l, ++r) {
+            if (l.key() != r.key() || !identical(l.value(), r.value()))
+                return false;
+        }
+        return true;
+    }
+    default:
+        return a == b;
+    }
 }
 
 std::optional<QVariant> parse(QByteArrayView bytes) {

@@ -33,6 +33,9 @@ std::optional<QByteArray> serialize(const QVariant& value, Format format = Forma
 /// QVariantHash a QVariantMap); nothing when some part of it has no property-list kind.
 std::optional<QVariant> normalized(const QVariant& value);
 
+/// Whether two normalised values are the same, kinds included (5 and 5.0 differ).
+bool identical(const QVariant& a, const QVariant& b);
+
 } // namespace PropertyList
 } // namespace platform
 

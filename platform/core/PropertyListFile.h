@@ -20,7 +20,7 @@ struct Contents {
 };
 
 /// Files larger than this are not settings of ours and count as damaged.
-inline constexpr qint64 maximumSize = 64 * 1024 * 1024;
+inline constexpr qint64 maximumSize = qint64(64) * 1024 * 1024;
 
 Contents read(const QString& path);
 

@@ -1,5 +1,6 @@
 #include "platform/core/UserDefaults.h"
 
+#include "platform/core/AtomicFile.h"
 #include "platform/core/Identifiers.h"
 #include "platform/core/Paths.h"
 #include "platform/core/PropertyList.h"
@@ -17,6 +18,8 @@ UserDefaults& UserDefaults::standard() {
 
 UserDefaults::UserDefaults(QString path)
     : m_path(std::move(path)) {
+    // A write takes milliseconds; an older temporary file is what a killed writer left.
+    AtomicFile::removeLeftovers(m_path, std::chrono::minutes(1));
     const PropertyListFile::Contents contents = PropertyListFile::read(m_path);
     if (contents.status == PropertyListFile::Status::Damaged) {
         m_writable = PropertyListFile::setAside(m_path);
@@ -53,6 +56,10 @@ bool UserDefaults::set(const QString& key, const QVariant& value) {
         return false;
     }
     const std::lock_guard lock(m_mutex);
+    // The same value again changes nothing on disk; the configuration stores its values at every launch.
+    if (const auto it = m_values.constFind(key);
+        it != m_values.cend() && PropertyList::identical(*it, *clean))
+        return true;
     m_values.insert(key, *clean);
     m_unsaved = true;
     writeLocked();

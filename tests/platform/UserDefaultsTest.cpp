@@ -11,6 +11,7 @@
 #include <atomic>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -165,6 +166,19 @@ TEST(UserDefaults, AKillDuringAWriteLeavesTheOldOrTheNewSettings) {
         EXPECT_EQ(contents.values.value(QStringLiteral("counter")).typeId(), QMetaType::LongLong);
     }
     EXPECT_TRUE(setAsideFiles(path).isEmpty());
+
+    // What the killed writers left behind goes once it is clearly nobody's.
+    QDir folder(QFileInfo(path).absolutePath());
+    const QStringList pattern{QStringLiteral(".com.qn.Braxen.plist.??????")};
+    const QDir::Filters hidden = QDir::Files | QDir::Hidden;
+    for (const QString& name : folder.entryList(pattern, hidden)) {
+        QFile leftover(folder.filePath(name));
+        ASSERT_TRUE(leftover.open(QIODevice::ReadWrite));
+        leftover.setFileTime(QDateTime::currentDateTime().addSecs(-120), QFileDevice::FileModificationTime);
+    }
+    UserDefaults reopened(path);
+    EXPECT_EQ(folder.entryList(pattern, hidden), QStringList());
+    EXPECT_EQ(reopened.object(QStringLiteral("counter")).typeId(), QMetaType::LongLong);
 }
 
 TEST(UserDefaults, WritersOnSeveralThreadsLoseNothing) {
@@ -183,4 +197,19 @@ TEST(UserDefaults, WritersOnSeveralThreadsLoseNothing) {
     for (auto& thread : threads)
         thread.join();
     EXPECT_EQ(UserDefaults(path).dictionaryRepresentation().size(), 100);
+}
+
+TEST(UserDefaults, TheSameValueIsNotRewrittenButAChangeOfKindIs) {
+    const QString path = settingsPath();
+    UserDefaults defaults(path);
+    defaults.set(QStringLiteral("List"), QVariantList{5});
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+    defaults.set(QStringLiteral("List"), QVariantList{5});
+    struct stat same {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &same), 0);
+    EXPECT_EQ(same.st_ino, before.st_ino) << "an unchanged value rewrote the file";
+    defaults.set(QStringLiteral("List"), QVariantList{5.0});
+    EXPECT_EQ(UserDefaults(path).object(QStringLiteral("List")).toList().value(0).typeId(),
+              QMetaType::Double);
 }

@@ -13,7 +13,7 @@
 namespace {
 
 // Larger files are no message of ours; reading them would only stall the listener.
-constexpr qint64 maximumMessageSize = 16 * 1024 * 1024;
+constexpr qint64 maximumMessageSize = qint64(16) * 1024 * 1024;
 
 bool isPlainFileName(const QString& name) {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&

@@ -32,9 +32,10 @@ public:
     }
 
     /// On every notification of the identifier, reads its file, decodes it with only the
-    /// allowed classes and hands the object to the listener, on the context's thread, until the
-    /// context is destroyed. The listener gets an invalid QVariant when the file is missing or
-    /// does not decode. False when there is no session bus to listen on.
+    /// allowed classes and hands the object to the listener on the context's thread, until the
+    /// context is destroyed; the context belongs to the calling thread (for the main page, the
+    /// main thread). The listener gets an invalid QVariant when the file is missing or does not
+    /// decode. False when there is no session bus to listen on.
     bool listen(const QString& identifier, const QSet<QString>& allowedClasses, QObject* context,
                 std::function<void(const QVariant& message)> listener) const;
 

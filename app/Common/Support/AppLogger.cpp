@@ -78,7 +78,8 @@ public:
 /// Appends lines to the log file and tells waiters when a flush has reached it.
 class LogFileSink final : public spdlog::sinks::base_sink<std::mutex> {
 public:
-    explicit LogFileSink(const std::string& path) { m_file.open(path, false); }
+    explicit LogFileSink(std::string path)
+        : m_path(std::move(path)) {}
 
     void waitForFlush(std::uint64_t count) {
         std::unique_lock lock(m_flushMutex);
@@ -87,19 +88,32 @@ public:
 
 protected:
     void sink_it_(const spdlog::details::log_msg& msg) override {
+        // Opened at the first line, and again at the next line after a failure; the helper
+        // makes the folder when it is missing. A line that cannot be written is dropped.
+        if (!m_open) {
+            try {
+                m_file.open(m_path, false);
+                m_open = true;
+            } catch (const spdlog::spdlog_ex&) {
+                return;
+            }
+        }
         spdlog::memory_buf_t line;
         formatter_->format(msg, line);
         m_file.write(line);
     }
     void flush_() override {
-        m_file.flush();
+        if (m_open)
+            m_file.flush();
         const std::lock_guard lock(m_flushMutex);
         ++m_flushes;
         m_flushed.notify_all();
     }
 
 private:
+    const std::string m_path;
     spdlog::details::file_helper m_file;
+    bool m_open = false;
     std::mutex m_flushMutex;
     std::condition_variable m_flushed;
     std::uint64_t m_flushes = 0;
@@ -141,6 +155,8 @@ struct AppLogger::Private {
     std::uint64_t flushesAsked = 0;
 };
 
+std::atomic<AppLogger*> AppLogger::s_started = nullptr;
+
 AppLogger& AppLogger::instance() {
     static AppLogger logger;
     return logger;
@@ -153,33 +169,31 @@ AppLogger::AppLogger()
     QFile::remove(path);
     // One worker keeps the lines in the order of the calls.
     d->pool = std::make_shared<spdlog::details::thread_pool>(8192, 1);
-    try {
-        d->sink = std::make_shared<LogFileSink>(QFile::encodeName(path).toStdString());
-    } catch (const spdlog::spdlog_ex&) {
-        return; // no log this run; the application goes on
-    }
+    d->sink = std::make_shared<LogFileSink>(QFile::encodeName(path).toStdString());
     d->sink->set_formatter(std::make_unique<LineFormatter>());
     d->logger = std::make_shared<spdlog::async_logger>("kelvra", d->sink, d->pool,
                                                        spdlog::async_overflow_policy::block);
     d->logger->set_level(spdlog::level::trace);
     d->logger->flush_on(spdlog::level::off);
+    s_started = this;
 }
 
 AppLogger::~AppLogger() {
+    s_started = nullptr;
     // The pool finishes what is queued before its thread ends; the file closes after.
     d->logger.reset();
     d->pool.reset();
 }
 
 void AppLogger::write(const LogSource& source, LogLevel level, std::string message) {
-    if (!d->logger)
-        return;
     d->logger->log(spdlog::source_loc{source.file, source.line, source.function}, toSpdlog(level), message);
 }
 
 void AppLogger::flush() {
-    if (!d->logger)
+    AppLogger* started = s_started;
+    if (!started)
         return;
+    Private* const d = started->d.get();
     std::uint64_t target = 0;
     {
         const std::lock_guard lock(d->flushMutex);

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QUrl>
+#include <atomic>
 #include <chrono>
 #include <fmt/format.h>
 #include <memory>
@@ -67,7 +68,8 @@ public:
     }
 
     /// Waits until every line queued so far is in the file, as before it is attached to mail.
-    void flush();
+    /// While the run has logged nothing it does nothing: the previous run's file stays.
+    static void flush();
 
 private:
     AppLogger();
@@ -75,6 +77,7 @@ private:
 
     struct Private;
     std::unique_ptr<Private> d;
+    static std::atomic<AppLogger*> s_started;
 };
 
 /// Logs one line at the info level with the caller's file, function and line:

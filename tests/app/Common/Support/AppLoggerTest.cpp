@@ -72,12 +72,13 @@ TEST(AppLogger, TheFirstLineOfARunReplacesThePreviousRunsFile) {
     writeLog("the previous run's lines\n");
     // Asking for the file's place starts nothing: the old file is still there to be mailed.
     EXPECT_TRUE(appLogFileURL().toLocalFile().endsWith(QStringLiteral("/.cache/com.qn.Braxen/kelvra.log")));
+    AppLogger::flush();
     EXPECT_EQ(logContents(), QByteArray("the previous run's lines\n"));
 
     const int first = __LINE__ + 1;
     APP_LOG_INFO("Extracted {} of {} archives into {}", 2, 3, LogSafe(QStringLiteral("/home/u/下载")));
     APP_LOG_INFO("All pending work has ended \n");
-    AppLogger::instance().flush();
+    AppLogger::flush();
 
     const QStringList lines = QString::fromUtf8(logContents()).split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 3) << logContents().toStdString();
@@ -102,7 +103,7 @@ TEST(AppLogger, LinesFromManyThreadsNeverInterleave) {
         });
     for (auto& thread : threads)
         thread.join();
-    AppLogger::instance().flush();
+    AppLogger::flush();
     const QStringList lines = QString::fromUtf8(logContents()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 800);
     int next[4] = {0, 0, 0, 0};
