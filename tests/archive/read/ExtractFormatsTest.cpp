@@ -92,7 +92,8 @@ const FormatCase formatCases[] = {
      true},
     {"cpio", "bsdtar --format=newc -cf %A .", "t.cpio", true, "bsdtar"},
     {"iso", "bsdtar --format=iso9660 -cf %A .", "t.iso", false, "bsdtar"},
-    {"cab", "gcab -c -z %A hello.txt run.sh sub/noise.bin sub/deeper/text.txt sub/empty", "t.cab", false, "gcab"},
+    {"cab", "gcab -c -z %A hello.txt run.sh sub/noise.bin sub/deeper/text.txt sub/empty", "t.cab", false,
+     "gcab"},
     {"lzh", "python3 $BRAXEN_SOURCE_DIR/tests/archive/read/fixtures.py lzh %A .", "t.lzh", false},
 };
 
