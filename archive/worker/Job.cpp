@@ -74,11 +74,12 @@ void Job::progress(std::uint64_t done, bool force) {
             return;
         m_lastProgress = now;
     }
+    // Sending flushes the counts queued since the last report.
     m_channel.send(Kind::Progress, Writer().u64(done).u64(totalBytes).bytes());
 }
 
 void Job::count(std::uint32_t written, std::uint32_t total) {
-    m_channel.send(Kind::Count, Writer().u32(written).u32(total).bytes());
+    m_channel.queue(Kind::Count, Writer().u32(written).u32(total).bytes());
 }
 
 void Job::listEntry(const qnla::EntryPath& path, std::uint64_t size, EntryType type, std::int64_t mtime) {

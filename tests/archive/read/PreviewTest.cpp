@@ -136,6 +136,24 @@ TEST(Preview, ListsTheEntryTree) {
     EXPECT_EQ(deeper->numberOfChildren(), 1);
 }
 
+TEST(Preview, ListsAZipBeyondTheClassicEntryLimit) {
+    // More than 65535 entries: the end record is the zip64 one.
+    const QString dir = TestSession::instance().makeFolder(QStringLiteral("zip64list"));
+    ASSERT_TRUE(
+        run(dir, QStringLiteral("python3"),
+            {QStringLiteral("-c"), QStringLiteral("import zipfile\n"
+                                                  "with zipfile.ZipFile('many.zip', 'w') as z:\n"
+                                                  "    for i in range(70000):\n"
+                                                  "        z.writestr('d%02d/f%d' % (i % 70, i), b'')\n")}));
+    const Listing listing = list(QNLAPreviewWrapper::create(), dir + QStringLiteral("/many.zip"));
+    ASSERT_TRUE(listing.success);
+    ASSERT_EQ(listing.roots.size(), 70u);
+    std::size_t files = 0;
+    for (const auto& folder : listing.roots)
+        files += folder->children().size();
+    EXPECT_EQ(files, 70000u);
+}
+
 TEST(Preview, ChosenEntriesLandWholeInAPrivateCache) {
     const QString dir = TestSession::instance().makeFolder(QStringLiteral("cache"));
     const QString archive = makeTreeZip(dir);

@@ -18,7 +18,11 @@ def raw_zip(path, entries):
     tm, dt = dos_time()
     for name, data, opts in entries:
         method = opts.get('method', 0)
-        payload = data if method == 0 else zlib.compress(data)[2:-4]
+        if method == 93:
+            import subprocess
+            payload = subprocess.run(['zstd', '-q', '-c'], input=data, stdout=subprocess.PIPE, check=True).stdout
+        else:
+            payload = data if method == 0 else zlib.compress(data)[2:-4]
         crc = zlib.crc32(data) ^ (1 if opts.get('badcrc') else 0)
         flags = 0x800 if opts.get('utf8') else 0
         offset = out.tell()
@@ -90,6 +94,8 @@ def hostile_tar(path):
 def damaged(path, kind):
     if kind == 'badcrc':
         raw_zip(path, [(b'good.txt', b'good data\n' * 10, {}), (b'bad.txt', b'bad data\n' * 10, {'badcrc': True})])
+    elif kind == 'zstd':
+        raw_zip(path, [(b'one.txt', b'zstd data\n' * 1000, {'method': 93}), (b'two.txt', b'more\n' * 10, {'method': 93})])
     elif kind == 'badcrc-deflate':
         raw_zip(path, [(b'good.txt', b'good data\n' * 10, {'method': 8}),
                        (b'bad.txt', b'bad data\n' * 1000, {'method': 8, 'badcrc': True})])
