@@ -229,6 +229,23 @@ QUrl uniqueFileURL(const QUrl& url) {
     }
 }
 
+bool isDirectoryEntry(const QNLAArchiveFileItem* item) {
+    if (!item)
+        return false;
+    const QVariant value = item->fileEntry().value(QStringLiteral("IsDirectory"));
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+        return value.toBool();
+    default:
+        return false;
+    }
+}
+
 qint64 versionNumber(qint64 major, qint64 minor, qint64 patch) {
     const QString joined = QString::number(major) + QString::number(minor) + QString::number(patch);
     bool ok = false;

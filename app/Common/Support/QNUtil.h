@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Common/Operations/QNFile.h"
+#include "archive/QNLAArchiveFileItem.h"
 
 #include <QString>
 #include <QUrl>
@@ -67,6 +68,10 @@ public:
 /// The URL itself when nothing exists at its path, else the first free "name N.ext" beside
 /// it, N = 2, 3, …; only the last extension counts.
 QUrl uniqueFileURL(const QUrl& url);
+
+/// Whether an archive entry is a folder, by its "IsDirectory" attribute; no entry, or an
+/// attribute that is no number, counts as a file.
+bool isDirectoryEntry(const QNLAArchiveFileItem* item);
 
 /// Writes the three numbers one after the other and reads them back as one; 0 when that
 /// does not read as a number.

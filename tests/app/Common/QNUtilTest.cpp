@@ -1,6 +1,7 @@
 #include "app/Common/Support/QNUtil.h"
 
 #include "app/Common/Settings/QNDefaults.h"
+#include "app/Common/Support/Addresses.h"
 #include "tests/support/TestSession.h"
 
 #include <QDir>
@@ -181,4 +182,30 @@ TEST(QNUtil, CompressTargetFolderPrefersAnExistingStoredFolder) {
     EXPECT_EQ(QNUtil::compressTargetFolder(files), folder + "/a/b");
     QNDefaults::set(QString(), QStringLiteral("FilesCompressFolder"));
     EXPECT_EQ(QNUtil::compressTargetFolder(std::span(files).first(1)), folder + "/a");
+}
+
+TEST(QNUtil, DirectoryEntriesAreKnownByTheirAttribute) {
+    const auto folder = QNLAArchiveFileItem::make(QStringLiteral("docs"), QStringLiteral("docs"), true, 0, 0);
+    const auto file =
+        QNLAArchiveFileItem::make(QStringLiteral("docs/a.txt"), QStringLiteral("a.txt"), false, 5, 0);
+    EXPECT_TRUE(isDirectoryEntry(folder.get()));
+    EXPECT_FALSE(isDirectoryEntry(file.get()));
+    EXPECT_FALSE(isDirectoryEntry(nullptr));
+}
+
+TEST(QNUtil, MediaPlayerIsLookedUpFirstEditionFirst) {
+    const QString applications = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
+    QDir().mkpath(applications);
+    EXPECT_FALSE(QNUtil::installedMediaPlayerURL().installed);
+
+    const QString second = braxen::Addresses::value(braxen::Addresses::mediaPlayerSecondEditionAppId);
+    touch(applications + "/" + second + ".desktop");
+    auto found = QNUtil::installedMediaPlayerURL();
+    EXPECT_TRUE(found.installed);
+    EXPECT_EQ(found.url, QUrl::fromLocalFile(applications + "/" + second + ".desktop"));
+
+    const QString first = braxen::Addresses::value(braxen::Addresses::mediaPlayerAppId);
+    touch(applications + "/" + first + ".desktop");
+    EXPECT_EQ(QNUtil::installedMediaPlayerURL().url,
+              QUrl::fromLocalFile(applications + "/" + first + ".desktop"));
 }

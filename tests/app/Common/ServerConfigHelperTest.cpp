@@ -237,3 +237,19 @@ TEST(ServerConfigHelper, ReviewModeComparesVersionsByTheirNumbers) {
             << c.document << " against " << c.application;
     }
 }
+
+TEST(Addresses, ShipWithNoHostsAndTheUserDefaultsOverrideEachEntry) {
+    using namespace braxen::Addresses;
+    for (const QString& entry :
+         {configurationHost, promotionHost, appStorePage, appReviewPage, moreToolsPage})
+        EXPECT_TRUE(value(entry).isEmpty()) << entry.toStdString();
+    EXPECT_EQ(value(mediaPlayerAppId), QStringLiteral("com.qn.Zentrelo")) << "the bundled resource is read";
+    EXPECT_TRUE(baseUrl(configurationHost).isEmpty());
+
+    QNDefaults::set(QStringLiteral("config.example.org/"), configurationHost);
+    EXPECT_EQ(baseUrl(configurationHost), QStringLiteral("https://config.example.org"));
+    QNDefaults::set(QStringLiteral("http://127.0.0.1:8080"), configurationHost);
+    EXPECT_EQ(baseUrl(configurationHost), QStringLiteral("http://127.0.0.1:8080"));
+    QNDefaults::set(QStringLiteral("com.example.Player"), mediaPlayerAppId);
+    EXPECT_EQ(value(mediaPlayerAppId), QStringLiteral("com.example.Player"));
+}
