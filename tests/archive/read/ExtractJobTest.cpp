@@ -220,7 +220,7 @@ TEST(Stopping, EndsTheJobWithinASecondAndLeavesNothing) {
         timer.start();
         wrapper.setIsStop(true);
     });
-    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_LT(timer.elapsed(), 1000) << "stopped after " << timer.elapsed() << " ms";
     EXPECT_FALSE(outcome.succeeded);
     EXPECT_TRUE(outcome.cancelled);
     EXPECT_FALSE(outcome.resultPath);
