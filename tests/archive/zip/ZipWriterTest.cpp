@@ -9,12 +9,16 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/capability.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -229,6 +233,38 @@ TEST(ZipWriter, LeavesItsOwnOutputOutOfASourceFolderItWritesInto) {
                    QStringList{zipcheck(), QStringLiteral("tree"), extracted, tree, QStringLiteral("--skip")}
                        << own),
         "zipcheck tree");
+}
+
+TEST(ZipWriter, AWrapperTakesOneJobAndRefusesASecondOnce) {
+    const QString work = TestSession::instance().makeFolder(QStringLiteral("work"));
+    const QString tree = makeTree(work);
+    const QString out = TestSession::instance().makeFolder(QStringLiteral("out"));
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::pair<bool, std::optional<QString>>> completions;
+    auto handlers = [&] {
+        QNLAZipHandlers h;
+        h.compelete = [&](bool succeeded, bool, std::optional<QString> path, QNLABaseWrapper&) {
+            std::lock_guard lock(mutex);
+            completions.emplace_back(succeeded, std::move(path));
+            changed.notify_all();
+        };
+        return h;
+    };
+    auto wrapper = QNLAWrapper::create();
+    wrapper->archiveZipFile(requestFor({tree}, out + QStringLiteral("/First.zip")), handlers());
+    wrapper->archiveZipFile(requestFor({tree}, out + QStringLiteral("/Second.zip")), handlers());
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(60), [&] { return completions.size() >= 2; }));
+    lock.unlock();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    lock.lock();
+    ASSERT_EQ(completions.size(), 2u);
+    std::sort(completions.begin(), completions.end());
+    EXPECT_EQ(completions[0], std::make_pair(false, std::optional<QString>()));
+    EXPECT_EQ(completions[1],
+              std::make_pair(true, std::optional<QString>(out + QStringLiteral("/First.zip"))));
+    EXPECT_EQ(filesIn(out), QStringList{QStringLiteral("First.zip")});
 }
 
 TEST(ZipWriter, WritesZip64WhenEntriesPassTheSixteenBitCount) {
