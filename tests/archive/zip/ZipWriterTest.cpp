@@ -324,6 +324,26 @@ void restoreFileReadOverride() {
     }
 }
 
+// What unreadable() took away, given back after the job so that the home can be removed.
+std::vector<std::pair<QByteArray, mode_t>>& takenAway() {
+    static std::vector<std::pair<QByteArray, mode_t>> paths;
+    return paths;
+}
+
+QString unreadable(const QString& path) {
+    struct stat st {};
+    EXPECT_EQ(lstat(QFile::encodeName(path).constData(), &st), 0);
+    takenAway().emplace_back(QFile::encodeName(path), st.st_mode & 07777);
+    chmod(QFile::encodeName(path).constData(), 0);
+    dropFileReadOverride();
+    // The test means nothing unless the job's threads are refused too.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    EXPECT_LT(fd, 0) << "still readable: " << path.toStdString();
+    if (fd >= 0)
+        ::close(fd);
+    return {};
+}
+
 struct FailCase {
     const char* name;
     qint64 volumeSize;
@@ -350,6 +370,8 @@ TEST_P(ZipFailTest, FailsOnceAndLeavesNothing) {
 
     const ZipRun run = runZip(requestFor(sources, out + QStringLiteral("/Archive.zip"), 5, {}, c.volumeSize));
     restoreFileReadOverride();
+    for (const auto& [path, mode] : takenAway())
+        chmod(path.constData(), mode);
     EXPECT_EQ(run.completions, 1);
     EXPECT_FALSE(run.succeeded);
     EXPECT_FALSE(run.cancelled);
@@ -360,17 +382,6 @@ TEST_P(ZipFailTest, FailsOnceAndLeavesNothing) {
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), QByteArray("theirs"));
     }
-}
-
-QString unreadable(const QString& path) {
-    chmod(QFile::encodeName(path).constData(), 0);
-    dropFileReadOverride();
-    // The test means nothing unless the job's threads are refused too.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-    EXPECT_LT(fd, 0) << "still readable: " << path.toStdString();
-    if (fd >= 0)
-        ::close(fd);
-    return {};
 }
 
 INSTANTIATE_TEST_SUITE_P(
