@@ -9,8 +9,22 @@ namespace worker {
 using namespace qnla::protocol;
 
 void Channel::send(Kind kind, const std::string& payload) {
-    const std::string bytes = frame(kind, payload);
     std::lock_guard lock(m_sendMutex);
+    m_pending += frame(kind, payload);
+    writeLocked(m_pending);
+    m_pending.clear();
+}
+
+void Channel::queue(Kind kind, const std::string& payload) {
+    std::lock_guard lock(m_sendMutex);
+    m_pending += frame(kind, payload);
+    if (m_pending.size() >= (1u << 16)) {
+        writeLocked(m_pending);
+        m_pending.clear();
+    }
+}
+
+void Channel::writeLocked(const std::string& bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::send(m_fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
@@ -60,20 +74,21 @@ void Job::progress(std::uint64_t done, bool force) {
             return;
         m_lastProgress = now;
     }
+    // Sending flushes the counts queued since the last report.
     m_channel.send(Kind::Progress, Writer().u64(done).u64(totalBytes).bytes());
 }
 
 void Job::count(std::uint32_t written, std::uint32_t total) {
-    m_channel.send(Kind::Count, Writer().u32(written).u32(total).bytes());
+    m_channel.queue(Kind::Count, Writer().u32(written).u32(total).bytes());
 }
 
 void Job::listEntry(const qnla::EntryPath& path, std::uint64_t size, EntryType type, std::int64_t mtime) {
-    m_channel.send(Kind::Entry, Writer()
-                                    .str(qnla::joinPath(path))
-                                    .u64(size)
-                                    .u8(std::uint8_t(type))
-                                    .u64(std::uint64_t(mtime))
-                                    .bytes());
+    m_channel.queue(Kind::Entry, Writer()
+                                     .str(qnla::joinPath(path))
+                                     .u64(size)
+                                     .u8(std::uint8_t(type))
+                                     .u64(std::uint64_t(mtime))
+                                     .bytes());
 }
 
 bool Job::askContinue(const std::string& path, const std::string& reason) {

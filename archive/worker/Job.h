@@ -23,12 +23,16 @@ public:
     explicit Channel(int fd)
         : m_fd(fd) {}
     void send(qnla::protocol::Kind kind, const std::string& payload);
+    /// Queues a message to go with the next send, so that long listings take few writes.
+    void queue(qnla::protocol::Kind kind, const std::string& payload);
     /// Blocks for the next message; none when the library has gone.
     std::optional<qnla::protocol::Message> receive();
 
 private:
+    void writeLocked(const std::string& bytes);
     int m_fd;
     std::mutex m_sendMutex;
+    std::string m_pending;
     qnla::protocol::FrameReader m_reader;
 };
 

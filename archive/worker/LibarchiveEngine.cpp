@@ -66,6 +66,24 @@ std::optional<timespec> mtimeOf(archive_entry* entry) {
     return timespec{archive_entry_mtime(entry), archive_entry_mtime_nsec(entry)};
 }
 
+// Passes over an entry's data. A compressed stream must be decoded to skip it, which can take
+// long; reading it here keeps the progress (and so the library's watchdog) informed.
+bool skipData(Job& job, archive* a) {
+    if (archive_filter_code(a, 0) == ARCHIVE_FILTER_NONE && !is7z(a))
+        return archive_read_data_skip(a) == ARCHIVE_OK;
+    for (;;) {
+        const void* data;
+        size_t size;
+        la_int64_t offset;
+        const int r = archive_read_data_block(a, &data, &size, &offset);
+        if (r == ARCHIVE_EOF)
+            return true;
+        if (r != ARCHIVE_OK && r != ARCHIVE_WARN)
+            return false;
+        job.progress(std::uint64_t(archive_filter_bytes(a, -1)));
+    }
+}
+
 // What a failure at the archive's level means for this archive.
 Result classify(Job& job, archive* a, const std::string& message, bool beforeAnyEntry) {
     if (isRar(a) && mentionsUnsupported(message))
@@ -146,8 +164,25 @@ Result runLibarchive(Job& job) {
                 expectedCrc = found->second;
         }
         const EntryPath path = splitEntryPath(name);
-        if (path.empty() || !job.selected(path))
+        if (path.empty() || !job.selected(path)) {
+            // Damage found while passing over an entry shows at the next header.
+            skipData(job, a.get());
             continue;
+        }
+        if (job.listOnly) {
+            const unsigned listedType = archive_entry_filetype(entry);
+            const auto listedTime = mtimeOf(entry);
+            const EntryType type = listedType == AE_IFDIR   ? EntryType::Directory
+                                   : listedType == AE_IFLNK ? EntryType::Symlink
+                                                            : EntryType::File;
+            job.listEntry(path,
+                          archive_entry_size_is_set(entry) ? std::uint64_t(archive_entry_size(entry)) : 0,
+                          type, listedTime ? listedTime->tv_sec : 0);
+            skipData(job, a.get());
+            job.progress(std::uint64_t(archive_filter_bytes(a.get(), -1)));
+            continue;
+        }
+        // Names can be listed without a password; data cannot be read without one.
         const bool encrypted = archive_entry_is_encrypted(entry);
         if (encrypted) {
             if (isRar(a.get()))
@@ -165,16 +200,6 @@ Result runLibarchive(Job& job) {
         const char* hardlink = archive_entry_hardlink(entry);
         const auto mtime = mtimeOf(entry);
         const mode_t perm = archive_entry_perm(entry);
-
-        if (job.listOnly) {
-            const EntryType type = filetype == AE_IFDIR   ? EntryType::Directory
-                                   : filetype == AE_IFLNK ? EntryType::Symlink
-                                                          : EntryType::File;
-            job.listEntry(path,
-                          archive_entry_size_is_set(entry) ? std::uint64_t(archive_entry_size(entry)) : 0,
-                          type, mtime ? mtime->tv_sec : 0);
-            continue;
-        }
 
         bool ok = true;
         std::string reason;

@@ -37,6 +37,8 @@ int main(int argc, char** argv) {
     if (std::strtol(argv[2], nullptr, 10) != long(::getppid()))
         return 2;
     std::signal(SIGPIPE, SIG_IGN);
+    // A file-size limit is a failed write, reported like a full disk, not a dead worker.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::setlocale(LC_ALL, "C.UTF-8");
     // Many directories may be held open at once while entries are written in parallel.
     rlimit limit;

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace archivetest;
 
@@ -78,6 +80,7 @@ const FormatCase formatCases[] = {
     {"zip_bzip2", "7zz a -tzip -mm=BZip2 -snl %A . > /dev/null", "t.zip", false, "7zz"},
     {"zip_lzma", "7zz a -tzip -mm=LZMA -snl %A . > /dev/null", "t.zip", false, "7zz"},
     {"zip_deflate64", "7zz a -tzip -mm=Deflate64 -snl %A . > /dev/null", "t.zip", false, "7zz"},
+    {"zip_xz", "7zz a -tzip -mm=XZ -snl %A . > /dev/null", "t.zip", false, "7zz"},
     {"zip_ppmd", "7zz a -tzip -mm=PPMd -snl %A . > /dev/null", "t.zip", false, "7zz"},
     {"sevenzip_solid", "7zz a -snl %A . > /dev/null", "t.7z", true, "7zz"},
     {"sevenzip_arm64_filter", "7zz a -snl -mf=ARM64 %A . > /dev/null", "t.7z", true, "7zz"},
@@ -92,6 +95,9 @@ const FormatCase formatCases[] = {
      true},
     {"cpio", "bsdtar --format=newc -cf %A .", "t.cpio", true, "bsdtar"},
     {"iso", "bsdtar --format=iso9660 -cf %A .", "t.iso", false, "bsdtar"},
+    {"cab", "gcab -c -z %A hello.txt run.sh sub/noise.bin sub/deeper/text.txt sub/empty", "t.cab", false,
+     "gcab"},
+    {"lzh", "python3 $BRAXEN_SOURCE_DIR/tests/archive/read/fixtures.py lzh %A .", "t.lzh", false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Formats, ExtractFormats, ::testing::ValuesIn(formatCases),
@@ -125,9 +131,54 @@ TEST(ExtractFormats, SingleCompressedFilesGiveTheirFile) {
     }
 }
 
-struct LegacyCase {
-    const char* encoding;
-};
+TEST(ExtractFormats, ZstdZipEntriesAndTarHardLinks) {
+    const QString dir = TestSession::instance().makeFolder(QStringLiteral("zstdzip"));
+    ASSERT_TRUE(
+        fixture(dir, {QStringLiteral("damaged"), dir + QStringLiteral("/z.zip"), QStringLiteral("zstd")}));
+    const Outcome zstd = extract({dir + QStringLiteral("/z.zip"), dir, {}, std::nullopt, false});
+    ASSERT_TRUE(zstd.succeeded);
+    QFile one(*zstd.resultPath + QStringLiteral("/one.txt"));
+    ASSERT_TRUE(one.open(QIODevice::ReadOnly));
+    EXPECT_EQ(one.readAll(), QByteArray("zstd data\n").repeated(1000));
+
+    // A hard link stays one file with two names.
+    ASSERT_TRUE(sh(
+        dir, QStringLiteral("mkdir -p h && echo linked > h/a.txt && ln h/a.txt h/b.txt && tar -cf h.tar h")));
+    const QString out = dir + QStringLiteral("/out");
+    QDir().mkpath(out);
+    const Outcome tar = extract({dir + QStringLiteral("/h.tar"), out, {}, std::nullopt, false});
+    ASSERT_TRUE(tar.succeeded);
+    struct stat a, b;
+    ASSERT_EQ(::stat(QFile::encodeName(*tar.resultPath + QStringLiteral("/a.txt")).constData(), &a), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(*tar.resultPath + QStringLiteral("/b.txt")).constData(), &b), 0);
+    EXPECT_EQ(a.st_ino, b.st_ino);
+    EXPECT_EQ(a.st_nlink, 2u);
+}
+
+TEST(ExtractFormats, AFailedWriteFailsTheJob) {
+    const QString dir = TestSession::instance().makeFolder(QStringLiteral("fsize"));
+    makeSourceTree(dir + QStringLiteral("/src"));
+    ASSERT_TRUE(
+        sh(dir + QStringLiteral("/src"), QStringLiteral("zip -qry ../t.zip . && tar -czf ../t.tar.gz .")));
+    // A file-size limit makes writes fail as a full disk would; the worker inherits it.
+    rlimit saved;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    for (const char* name : {"t.zip", "t.tar.gz"}) {
+        SCOPED_TRACE(name);
+        const QString out = dir + QStringLiteral("/out-") + QLatin1String(name);
+        QDir().mkpath(out);
+        rlimit small = saved;
+        small.rlim_cur = 100000;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        const Outcome outcome =
+            extract({dir + QLatin1Char('/') + QLatin1String(name), out, {}, std::nullopt, true});
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        EXPECT_FALSE(outcome.succeeded);
+        EXPECT_FALSE(outcome.resultPath);
+        EXPECT_EQ(entriesOf(out), QStringList());
+        EXPECT_TRUE(QFile::exists(dir + QLatin1Char('/') + QLatin1String(name)));
+    }
+}
 
 class LegacyNames : public ::testing::TestWithParam<const char*> {};
 

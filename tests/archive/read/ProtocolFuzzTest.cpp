@@ -1,6 +1,7 @@
 // Bounded randomised runs of the parsers that read what another process or an archive wrote.
 #include "archive/read/EntryNames.h"
 #include "archive/read/Protocol.h"
+#include "archive/read/Volumes.h"
 #include "archive/read/ZipDirectory.h"
 #include "tests/archive/read/ArchiveTestSupport.h"
 #include "tests/support/TestSession.h"
@@ -127,4 +128,49 @@ TEST(EntryNames, PathsStayBelowAndNamesNumberLikeTheApplication) {
     EXPECT_EQ(archiveStem("plain"), "plain");
     EXPECT_EQ(compressedContentName("notes.txt.gz"), "notes.txt");
     EXPECT_EQ(compressedContentName("backup.tgz"), "backup.tar");
+}
+
+TEST(VolumeNames, SetsAreFoundFromAnyPartAndGapsAreMissing) {
+    struct Case {
+        std::vector<const char*> files;
+        const char* open;
+        VolumeSet::Layout layout;
+        std::vector<const char*> set;
+        bool missing;
+    };
+    using L = VolumeSet::Layout;
+    const Case cases[] = {
+        {{"a.part1.rar", "a.part2.rar", "a.part3.rar"},
+         "a.part2.rar",
+         L::Rar,
+         {"a.part1.rar", "a.part2.rar", "a.part3.rar"},
+         false},
+        {{"a.part01.rar", "a.part03.rar"}, "a.part01.rar", L::Rar, {"a.part01.rar"}, true},
+        {{"a.part2.rar"}, "a.part2.rar", L::Rar, {"a.part2.rar"}, true},
+        {{"b.rar", "b.r00", "b.r01"}, "b.r01", L::Rar, {"b.rar", "b.r00", "b.r01"}, false},
+        {{"b.rar", "b.r01"}, "b.rar", L::Single, {"b.rar"}, false},
+        {{"c.z01", "c.z02", "c.zip"}, "c.zip", L::SpannedZip, {"c.z01", "c.z02", "c.zip"}, false},
+        {{"c.z01", "c.zip"}, "c.z01", L::SpannedZip, {"c.z01", "c.zip"}, false},
+        {{"c.z02", "c.zip"}, "c.z02", L::SpannedZip, {"c.zip"}, true},
+        {{"d.zip.001", "d.zip.002"}, "d.zip.002", L::Concatenated, {"d.zip.001", "d.zip.002"}, false},
+        {{"d.7z.001", "d.7z.003"}, "d.7z.001", L::Concatenated, {"d.7z.001"}, true},
+        {{"e.zip"}, "e.zip", L::Single, {"e.zip"}, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.open);
+        const QString dir = TestSession::instance().makeFolder(QStringLiteral("volumes%1").arg(n++));
+        for (const char* file : c.files) {
+            QFile made(dir + QLatin1Char('/') + QLatin1String(file));
+            ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+        }
+        const std::string base = dir.toStdString() + "/";
+        const VolumeSet set = findVolumes(base + c.open);
+        EXPECT_EQ(int(set.layout), int(c.layout));
+        std::vector<std::string> expected;
+        for (const char* file : c.set)
+            expected.push_back(base + file);
+        EXPECT_EQ(set.files, expected);
+        EXPECT_EQ(set.missing, c.missing);
+    }
 }

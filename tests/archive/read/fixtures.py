@@ -18,7 +18,11 @@ def raw_zip(path, entries):
     tm, dt = dos_time()
     for name, data, opts in entries:
         method = opts.get('method', 0)
-        payload = data if method == 0 else zlib.compress(data)[2:-4]
+        if method == 93:
+            import subprocess
+            payload = subprocess.run(['zstd', '-q', '-c'], input=data, stdout=subprocess.PIPE, check=True).stdout
+        else:
+            payload = data if method == 0 else zlib.compress(data)[2:-4]
         crc = zlib.crc32(data) ^ (1 if opts.get('badcrc') else 0)
         flags = 0x800 if opts.get('utf8') else 0
         offset = out.tell()
@@ -90,6 +94,8 @@ def hostile_tar(path):
 def damaged(path, kind):
     if kind == 'badcrc':
         raw_zip(path, [(b'good.txt', b'good data\n' * 10, {}), (b'bad.txt', b'bad data\n' * 10, {'badcrc': True})])
+    elif kind == 'zstd':
+        raw_zip(path, [(b'one.txt', b'zstd data\n' * 1000, {'method': 93}), (b'two.txt', b'more\n' * 10, {'method': 93})])
     elif kind == 'badcrc-deflate':
         raw_zip(path, [(b'good.txt', b'good data\n' * 10, {'method': 8}),
                        (b'bad.txt', b'bad data\n' * 1000, {'method': 8, 'badcrc': True})])
@@ -190,6 +196,53 @@ def many(path, count):
             tar.addfile(info, io.BytesIO(data))
 
 
+def vint(n):
+    out = bytearray()
+    while True:
+        b = n & 0x7f
+        n >>= 7
+        out.append(b | (0x80 if n else 0))
+        if not n:
+            return bytes(out)
+
+
+def rar5_encrypted_headers(path):
+    """The start of a RAR 5 archive whose headers are encrypted: what follows the archive
+    encryption header cannot be read without the password."""
+    body = vint(4) + vint(0) + vint(0) + vint(1) + bytes([15]) + os.urandom(16) + os.urandom(12)
+    header = vint(len(body)) + body
+    with open(path, 'wb') as f:
+        f.write(b'Rar!\x1a\x07\x01\x00' + struct.pack('<I', zlib.crc32(header)) + header + os.urandom(256))
+
+
+def crc16(data):
+    crc = 0
+    for byte in data:
+        crc ^= byte
+        for _ in range(8):
+            crc = (crc >> 1) ^ 0xA001 if crc & 1 else crc >> 1
+    return crc
+
+
+def lzh(path, src):
+    """An LHA archive of stored (-lh0-) members with level-0 headers; no tool here writes one."""
+    out = bytearray()
+    for root, dirs, files in os.walk(src):
+        for f in sorted(files):
+            full = os.path.join(root, f)
+            if os.path.islink(full):
+                continue
+            data = open(full, 'rb').read()
+            name = os.path.relpath(full, src).replace('/', '\\').encode()
+            tm, dt = dos_time(os.path.getmtime(full))
+            body = (b'-lh0-' + struct.pack('<IIHHBB', len(data), len(data), tm, dt, 0x20, 0) + bytes([len(name)]) + name
+                    + struct.pack('<H', crc16(data)))
+            out += bytes([len(body), sum(body) & 0xff]) + body + data
+    out += b'\0'
+    with open(path, 'wb') as f:
+        f.write(out)
+
+
 OUTSIDE = os.environ.get('OUTSIDE', '/nonexistent')
 
 if __name__ == '__main__':
@@ -206,6 +259,10 @@ if __name__ == '__main__':
         zipcrypto_collision(sys.argv[2])
     elif cmd == 'pyzip':
         pyzip(sys.argv[2], sys.argv[3], sys.argv[4] == 'zip64')
+    elif cmd == 'rar5-encrypted':
+        rar5_encrypted_headers(sys.argv[2])
+    elif cmd == 'lzh':
+        lzh(sys.argv[2], sys.argv[3])
     elif cmd == 'many':
         many(sys.argv[2], int(sys.argv[3]))
     elif cmd == 'pytar':
