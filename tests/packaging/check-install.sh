@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Installs the build tree into a staging folder under a prefix of its own and checks the layout:
-# check-install.sh BUILD-DIR LIBDIR LIBEXECDIR (the last two relative to the prefix).
+# check-install.sh BUILD-DIR LIBDIR LIBEXECDIR RUN-PATH (LIBDIR and LIBEXECDIR relative to the
+# prefix; RUN-PATH is the programs' installed run path, empty when the loader finds the library).
 set -euo pipefail
 build="$(cd "$1" && pwd)"
 libdir="$2"
 libexecdir="$3"
+run_path="${4:-}"
 source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 stage="$(mktemp -d)"
 trap 'rm -rf "$stage"' EXIT
@@ -46,6 +48,16 @@ grep -qx "Exec=$prefix/bin/braxen" "$root/share/dbus-1/services/com.qn.Braxen.se
     fail "the bus service does not start $prefix/bin/braxen"
 cmp -s "$source_dir/resources/images/AppIcon.svg" "$root/share/icons/hicolor/scalable/apps/com.qn.Braxen.svg" ||
     fail "the icon is not the application's"
+
+# With a run path, a program loads the installed archive library wherever the prefix lies.
+if [[ -n "$run_path" ]]; then
+    while IFS= read -r -d '' file; do
+        head -c 4 "$file" | grep -q $'\x7fELF' || continue
+        readelf -d "$file" | grep -q 'NEEDED.*libQNUnarchiveLib' || continue
+        ldd "$file" | grep -qF "libQNUnarchiveLib.so.1 => $root/" ||
+            fail "${file#"$root"/} does not load the installed archive library"
+    done < <(find "$root" -type f -print0)
+fi
 
 # Nothing may lead back to the build tree: no run path, constant or debug record of a program or
 # library, no line of a text file.
