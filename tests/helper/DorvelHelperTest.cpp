@@ -69,7 +69,8 @@ protected:
         ASSERT_TRUE(names.value().contains(Identifiers::application));
     }
 
-    void startHelper() {
+    void startHelper(const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+        m_helper.setProcessEnvironment(environment);
         m_helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_helper.start(program(), {});
         ASSERT_TRUE(m_helper.waitForStarted(10000));
@@ -160,4 +161,18 @@ TEST_F(DorvelHelper, StartsTheApplicationBesideItFirst) {
     DistributedNotifications::post(killLauncher, Identifiers::application);
     ASSERT_TRUE(helperExits(10000));
     EXPECT_EQ(m_helper.exitCode(), 0);
+}
+
+TEST_F(DorvelHelper, WithoutASessionBusStartsTheApplicationAndGoes) {
+    ASSERT_TRUE(QFile::copy(standIn(), m_folder + QStringLiteral("/braxen")));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                       QStringLiteral("unix:path=/nonexistent/bus"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_folder);
+    startHelper(environment);
+    // Nothing could ever tell it to go, so it does not stay.
+    ASSERT_TRUE(helperExits(10000));
+    EXPECT_EQ(m_helper.exitCode(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !launches().isEmpty(); }, 10000));
+    EXPECT_EQ(launches().size(), 1);
 }

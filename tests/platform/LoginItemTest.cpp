@@ -83,6 +83,28 @@ TEST(LoginItem, SwitchingOnWritesAnAutostartEntryTheDesktopAcceptsAndSwitchingOf
     EXPECT_TRUE(LoginItem::setEnabled(false)) << "switching off what is off succeeds";
 }
 
+// An installation finds its own helper: beside the program in a build tree, else in the library
+// programs' folder of the same prefix, wherever that prefix was moved to.
+TEST(LoginItem, TheHelperIsFoundBesideTheProgramElseBelowItsPrefix) {
+    const QString prefix = TestSession::instance().makeFolder(QStringLiteral("prefix"));
+    const QString bin = prefix + QStringLiteral("/" BRAXEN_BINDIR_FROM_PREFIX);
+    QDir().mkpath(bin);
+    const QString driver = bin + QStringLiteral("/braxen");
+    ASSERT_TRUE(
+        QFile::copy(TestSession::buildDir() + QStringLiteral("/tests/braxen-loginitem-driver"), driver));
+    const auto found = [&driver] {
+        QProcess run;
+        run.start(driver, {});
+        EXPECT_TRUE(run.waitForFinished(30000));
+        return QString::fromUtf8(run.readAllStandardOutput());
+    };
+
+    const QString installed = makeProgram(prefix + QStringLiteral("/" BRAXEN_LIBEXECDIR_FROM_PREFIX));
+    EXPECT_EQ(found(), installed);
+    const QString beside = makeProgram(bin);
+    EXPECT_EQ(found(), beside);
+}
+
 TEST(LoginItem, AProgramThatCannotBeStartedIsRefusedAndLeavesTheEntryAsItWas) {
     const QString folder = TestSession::instance().makeFolder(QStringLiteral("refused"));
     const QString program = makeProgram(folder);
