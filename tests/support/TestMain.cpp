@@ -12,9 +12,12 @@ using TestApplication = QCoreApplication;
 #endif
 
 int main(int argc, char** argv) {
+    const bool child = TestSession::startedByTest(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     const bool listing = ::testing::GTEST_FLAG(list_tests);
-    if (!listing)
+    if (child)
+        TestSession::instance().joinParent();
+    else if (!listing)
         TestSession::instance().setUp();
     else
         qputenv("QT_QPA_PLATFORM",

@@ -1,5 +1,7 @@
 #include "tests/support/TestSession.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -10,22 +12,28 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
-// Runs a program with standard output on a pipe and returns its pid; the read end goes to *out.
+// Runs a program and returns its pid. With `out`, its standard output goes to a pipe whose read
+// end is put there, else to /dev/null; with `in`, its standard input comes from a pipe likewise.
 pid_t spawn(const std::vector<std::string>& argv, int* out, int* in = nullptr) {
     int outPipe[2] = {-1, -1};
     int inPipe[2] = {-1, -1};
-    if (pipe2(outPipe, O_CLOEXEC) != 0)
+    if (out && pipe2(outPipe, O_CLOEXEC) != 0)
         return -1;
     if (in && pipe2(inPipe, O_CLOEXEC) != 0)
         return -1;
+    const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid == 0) {
-        dup2(outPipe[1], STDOUT_FILENO);
+        if (out)
+            dup2(outPipe[1], STDOUT_FILENO);
+        else if (const int null = open("/dev/null", O_WRONLY); null >= 0)
+            dup2(null, STDOUT_FILENO);
         if (in)
             dup2(inPipe[0], STDIN_FILENO);
         else {
@@ -35,6 +43,13 @@ pid_t spawn(const std::vector<std::string>& argv, int* out, int* in = nullptr) {
         if (const int null = open("/dev/null", O_WRONLY); null >= 0)
             dup2(null, STDERR_FILENO);
         setpgid(0, 0);
+        // A test that crashes never reaches its tear-down; its daemons go with it all the same.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent)
+            _exit(1);
+        // A daemon must hold none of the test's descriptors, or a reader of one (a death test's
+        // status pipe) waits for the daemon instead of the test.
+        close_range(3, ~0U, 0);
         std::vector<char*> args;
         for (const auto& a : argv)
             args.push_back(const_cast<char*>(a.c_str()));
@@ -42,8 +57,10 @@ pid_t spawn(const std::vector<std::string>& argv, int* out, int* in = nullptr) {
         execvp(args[0], args.data());
         _exit(127);
     }
-    close(outPipe[1]);
-    *out = outPipe[0];
+    if (out) {
+        close(outPipe[1]);
+        *out = outPipe[0];
+    }
     if (in) {
         close(inPipe[0]);
         *in = inPipe[1];
@@ -116,11 +133,38 @@ void TestSession::setUp() {
     qputenv("LANGUAGE", "en");
     QStandardPaths::setTestModeEnabled(false);
 
-    const std::string address = "unix:path=" + m_home.toStdString() + "/run/bus";
+    // The bus activates only what a test puts into its own service folder: the system's session
+    // services (a keyring among them) would otherwise start on demand and outlive the test.
+    const QString services = m_home + QStringLiteral("/run/dbus-services");
+    QDir().mkpath(services);
+    const QString config = m_home + QStringLiteral("/run/session-bus.conf");
+    {
+        QFile file(config);
+        if (!file.open(QIODevice::WriteOnly)) {
+            std::fprintf(stderr, "test session: cannot write the bus configuration\n");
+            std::abort();
+        }
+        file.write(QStringLiteral(
+                       "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                       " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                       "<busconfig>\n"
+                       "  <type>session</type>\n"
+                       "  <listen>unix:path=%1/run/bus</listen>\n"
+                       "  <auth>EXTERNAL</auth>\n"
+                       "  <servicedir>%2</servicedir>\n"
+                       "  <policy context=\"default\">\n"
+                       "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+                       "    <allow eavesdrop=\"true\"/>\n"
+                       "    <allow own=\"*\"/>\n"
+                       "  </policy>\n"
+                       "</busconfig>\n")
+                       .arg(m_home, services)
+                       .toUtf8());
+    }
     int out = -1;
-    m_busPid = spawn(
-        {"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + address, "--print-address=1"},
-        &out);
+    m_busPid = spawn({"dbus-daemon", "--config-file=" + config.toStdString(), "--nofork", "--nopidfile",
+                      "--print-address=1"},
+                     &out);
     const std::string printed = m_busPid > 0 ? readLine(out) : std::string();
     if (out >= 0)
         close(out);
@@ -133,23 +177,37 @@ void TestSession::setUp() {
 
 bool TestSession::startKeyring(const QByteArray& password) {
     stopKeyring();
-    int out = -1;
     int in = -1;
     m_keyringPid =
-        spawn({"gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets"}, &out, &in);
+        spawn({"gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets"}, nullptr, &in);
     if (m_keyringPid <= 0)
         return false;
     const QByteArray line = password + '\n';
-    if (write(in, line.constData(), line.size()) != line.size()) {
-        close(in);
-        close(out);
+    const bool written = write(in, line.constData(), line.size()) == line.size();
+    close(in);
+    if (!written) {
+        stopKeyring();
         return false;
     }
-    close(in);
-    // The daemon prints its environment once it owns its bus name.
-    const std::string first = readLine(out);
-    close(out);
-    return !first.empty();
+    // With only the secrets component the daemon prints nothing, so readiness is its bus name.
+    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus,
+                                                        QStringLiteral("braxen-test-keyring-probe"));
+    bool ready = false;
+    for (int attempt = 0; attempt < 200 && !ready; ++attempt) {
+        int status = 0;
+        if (waitpid(m_keyringPid, &status, WNOHANG) == m_keyringPid) {
+            m_keyringPid = -1;
+            break;
+        }
+        ready = bus.isConnected() &&
+                bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.secrets"));
+        if (!ready)
+            usleep(50 * 1000);
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("braxen-test-keyring-probe"));
+    if (!ready)
+        stopKeyring();
+    return ready;
 }
 
 void TestSession::stopKeyring() {
@@ -164,7 +222,21 @@ QString TestSession::makeFolder(const QString& name) const {
     return path;
 }
 
+bool TestSession::startedByTest(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--gtest_internal_run_death_test", 31) == 0)
+            return true;
+    return !qEnvironmentVariableIsEmpty("BRAXEN_TEST_SHARED_SESSION");
+}
+
+void TestSession::joinParent() {
+    m_home = QString::fromLocal8Bit(qgetenv("HOME"));
+    m_joined = true;
+}
+
 void TestSession::tearDown() {
+    if (m_joined)
+        return;
     stopKeyring();
     stop(m_busPid);
     if (!m_home.isEmpty() && qEnvironmentVariableIsEmpty("BRAXEN_KEEP_TEST_HOME")) {

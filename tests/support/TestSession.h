@@ -12,6 +12,12 @@ public:
 
     void setUp();
     void tearDown();
+    /// Takes over the session of the test process that started this one (a death test's child,
+    /// or a helper process that a test starts with BRAXEN_TEST_SHARED_SESSION set): same home,
+    /// same bus, and nothing to clean up here.
+    void joinParent();
+    /// Whether this process should join its parent's session rather than make its own.
+    static bool startedByTest(int argc, char** argv);
 
     /// The temporary home; every XDG folder lies below it.
     QString home() const { return m_home; }
@@ -31,4 +37,5 @@ private:
     QString m_home;
     pid_t m_busPid = -1;
     pid_t m_keyringPid = -1;
+    bool m_joined = false;
 };

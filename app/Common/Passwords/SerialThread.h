@@ -1,0 +1,71 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace passwords {
+
+/// One thread that runs the work given to it in order.
+class SerialThread {
+public:
+    SerialThread()
+        : m_thread([this] { run(); }) {}
+    ~SerialThread() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        // The last owner may let go from inside a piece of work; the thread then ends by itself.
+        if (std::this_thread::get_id() == m_thread.get_id())
+            m_thread.detach();
+        else
+            m_thread.join();
+    }
+    SerialThread(const SerialThread&) = delete;
+    SerialThread& operator=(const SerialThread&) = delete;
+
+    void performAndWait(const std::function<void()>& work) {
+        if (std::this_thread::get_id() == m_thread.get_id()) {
+            work();
+            return;
+        }
+        bool done = false;
+        std::condition_variable finished;
+        std::unique_lock lock(m_mutex);
+        m_queue.push_back([&] {
+            work();
+            std::lock_guard doneLock(m_mutex);
+            done = true;
+            finished.notify_all();
+        });
+        m_wake.notify_all();
+        finished.wait(lock, [&] { return done; });
+    }
+
+private:
+    void run() {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [&] { return m_stopping || !m_queue.empty(); });
+            if (m_queue.empty())
+                return;
+            std::function<void()> work = std::move(m_queue.front());
+            m_queue.pop_front();
+            lock.unlock();
+            work();
+            lock.lock();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::function<void()>> m_queue;
+    bool m_stopping = false;
+    std::thread m_thread;
+};
+
+} // namespace passwords
