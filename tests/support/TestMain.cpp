@@ -19,9 +19,8 @@ int main(int argc, char** argv) {
         TestSession::instance().joinParent();
     else if (!listing)
         TestSession::instance().setUp();
-    else
-        qputenv("QT_QPA_PLATFORM",
-                "offscreen"); // listing needs no session, but a GUI test still needs a screen
+    else // listing the tests needs no private session, but widgets still need a platform
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     int result = 0;
     {
         TestApplication app(argc, argv);

@@ -5,7 +5,7 @@
 #include "platform/core/Keychain.h"
 #include "platform/core/Paths.h"
 #include "platform/core/UserDefaults.h"
-#include "tests/app/Common/PasswordTestSupport.h"
+#include "tests/app/Common/Passwords/PasswordTestSupport.h"
 #include "tests/support/TestSession.h"
 
 #include <QDir>

@@ -271,27 +271,23 @@ bool zip(const QString& folder, const QStringList& arguments) {
 class HeldDelegate : public QNLAWrapperDelegate {
 public:
     QString unarchiverNeedPassword(QNLAWrapper&) override {
-        std::unique_lock lock(m_mutex);
         m_asked = true;
-        m_changed.notify_all();
-        m_changed.wait(lock, [this] { return m_released; });
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_released.load(); });
         return {};
     }
-    bool asked() {
-        std::lock_guard lock(m_mutex);
-        return m_asked;
-    }
+    bool asked() const { return m_asked; }
     void release() {
-        std::lock_guard lock(m_mutex);
         m_released = true;
+        std::lock_guard lock(m_mutex);
         m_changed.notify_all();
     }
 
 private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    bool m_asked = false;
-    bool m_released = false;
+    std::atomic<bool> m_asked = false;
+    std::atomic<bool> m_released = false;
 };
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "tests/app/Common/PasswordTestSupport.h"
+#include "tests/app/Common/Passwords/PasswordTestSupport.h"
 
 #include "platform/core/Paths.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/Common/Passwords/QNPasswordManager.h"
 #include "platform/core/Paths.h"
-#include "tests/app/Common/PasswordTestSupport.h"
+#include "tests/app/Common/Passwords/PasswordTestSupport.h"
 #include "tests/support/TestSession.h"
 
 #include <QCoreApplication>

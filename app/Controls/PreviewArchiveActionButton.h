@@ -1,0 +1,28 @@
+#pragma once
+
+#include "app/Controls/DrawnButton.h"
+#include "app/Controls/NamedColor.h"
+#include "app/Controls/QNPCComponents.h"
+
+/// The row action button that previews the row's archive; its icon keeps its size, centred in the cell.
+class PreviewArchiveActionButton : public controls::DrawnButton {
+    Q_OBJECT
+public:
+    explicit PreviewArchiveActionButton(QWidget* parent = nullptr)
+        : controls::DrawnButton(parent) {
+        // The cell passes its localised name; this one serves until it does.
+        setAccessibleName(QStringLiteral("Preview"));
+    }
+
+    QSize sizeHint() const override { return {40, 40}; }
+
+protected:
+    void drawButton(QPainter& painter, const QRectF& frame) override {
+        QNPCComponents::drawPreviewArchiveAction(
+            painter, frame, controls::NamedColor::resolve(QStringLiteral("actionButtonTint")));
+    }
+    QRectF focusRect() const override {
+        return QNPCComponents::rowIconGroup(QNPCComponents::RowIcon::previewArchive, QRectF(rect()))
+            .adjusted(-4, -4, 4, 4);
+    }
+};

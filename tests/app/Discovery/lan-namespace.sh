@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# Runs a command inside a network and mount namespace of its own, on a small private LAN:
+# a veth pair with a default route, a private system bus with avahi-daemon publishing a
+# cast receiver, gmediarender as a UPnP media renderer and a scripted DIAL peer.
+# Multicast and broadcast therefore never leave the namespace. Fails, never skips, when
+# the namespace or a peer cannot be made.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+
+if [[ "${BRAXEN_LAN_NAMESPACE:-}" != 1 ]]; then
+    flags=(--net --mount --propagation private)
+    [[ "$(id -u)" -eq 0 ]] || flags+=(--map-root-user)
+    exec env BRAXEN_LAN_NAMESPACE=1 unshare "${flags[@]}" -- bash "$here/lan-namespace.sh" "$@"
+fi
+
+fail() { echo "lan-namespace: $*" >&2; exit 97; }
+[[ $# -ge 1 ]] || fail "no command given"
+
+work="$(mktemp -d /tmp/braxen-lan-XXXXXX)"
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The LAN: veth0 carries the address and the default route; veth1 is its far end.
+ip link set lo up || fail "cannot bring up lo"
+ip link add veth0 type veth peer name veth1 || fail "cannot make a veth pair"
+sysctl -qw net.ipv6.conf.all.disable_ipv6=1 2>/dev/null || true
+ip addr add 10.231.0.1/24 dev veth0
+ip link set veth1 up
+ip link set veth0 up
+ip route add default dev veth0 || fail "cannot add a default route"
+
+# A private system bus, for avahi-daemon and its clients.
+cat > "$work/system-bus.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>system</type>
+  <listen>unix:path=$work/system-bus</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow user="*"/>
+    <allow own="*"/>
+    <allow send_destination="*"/>
+    <allow receive_sender="*"/>
+  </policy>
+</busconfig>
+CONF
+dbus-daemon --config-file="$work/system-bus.conf" --nofork --nopidfile >"$work/dbus.log" 2>&1 &
+pids+=($!)
+export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/system-bus"
+for _ in $(seq 100); do [[ -S "$work/system-bus" ]] && break; sleep 0.05; done
+[[ -S "$work/system-bus" ]] || fail "the private system bus did not start"
+
+# avahi-daemon keeps its pid file and socket under /run/avahi-daemon: a private tmpfs.
+mkdir -p /run/avahi-daemon
+mount -t tmpfs tmpfs /run/avahi-daemon || fail "cannot mount a private /run/avahi-daemon"
+cat > "$work/avahi-daemon.conf" <<CONF
+[server]
+use-ipv4=yes
+use-ipv6=no
+allow-interfaces=veth0
+enable-dbus=yes
+[wide-area]
+enable-wide-area=no
+[publish]
+publish-hinfo=no
+publish-workstation=no
+CONF
+avahi-daemon --no-drop-root --no-chroot --no-rlimits -f "$work/avahi-daemon.conf" >"$work/avahi.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 200); do
+    dbus-send --system --print-reply --dest=org.freedesktop.Avahi / org.freedesktop.Avahi.Server.GetState \
+        2>/dev/null | grep -q 'int32 2' && break
+    sleep 0.05
+done
+dbus-send --system --print-reply --dest=org.freedesktop.Avahi / org.freedesktop.Avahi.Server.GetState \
+    2>/dev/null | grep -q 'int32 2' || { cat "$work/avahi.log" >&2; fail "avahi-daemon did not start"; }
+avahi-publish -s "Braxen Test Receiver" _googlecast._tcp 8009 "id=braxen-cast-0001" "fn=Living Room TV" \
+    "md=Chromecast" >"$work/publish.log" 2>&1 &
+pids+=($!)
+
+# A UPnP media renderer.
+gmediarender -I veth0 -p 49494 -u "braxen-test-renderer-0001" -f "Braxen Test Renderer" \
+    --gstout-audiosink=fakesink --gstout-videosink=fakesink >"$work/gmediarender.log" 2>&1 &
+pids+=($!)
+
+# A DIAL peer.
+python3 "$here/dial_peer.py" 8060 "$work/dial-ready" >"$work/dial.log" 2>&1 &
+pids+=($!)
+
+for _ in $(seq 200); do
+    [[ -e "$work/dial-ready" ]] && grep -q 'Established' "$work/publish.log" 2>/dev/null &&
+        (exec 3<>/dev/tcp/10.231.0.1/49494) 2>/dev/null && break
+    sleep 0.05
+done
+[[ -e "$work/dial-ready" ]] || fail "the DIAL peer did not start"
+grep -q 'Established' "$work/publish.log" || { cat "$work/publish.log" >&2; fail "avahi-publish did not publish"; }
+(exec 3<>/dev/tcp/10.231.0.1/49494) 2>/dev/null || { cat "$work/gmediarender.log" >&2; fail "gmediarender did not start"; }
+
+export BRAXEN_LAN_SYSTEM_BUS="$DBUS_SYSTEM_BUS_ADDRESS"
+export BRAXEN_LAN_RENDERER_UUID="uuid:braxen-test-renderer-0001"
+set +e
+"$@"
+status=$?
+set -e
+exit "$status"
