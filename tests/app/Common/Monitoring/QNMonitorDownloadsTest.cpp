@@ -261,7 +261,8 @@ TEST(QNMonitorDownloads, OnlyTheLastStartPolls) {
     monitor().startMonitor();
     monitor().startMonitor();
     startAndWait();
-    std::this_thread::sleep_for(300ms);
+    // Time for every start to have listed the folder, so none takes the new one for present.
+    std::this_thread::sleep_for(1s);
     write(downloads / "once.zip");
     auto seen = reports.waitFor(1);
     std::this_thread::sleep_for(QNMonitorDownloads::interval + 500ms);
@@ -301,7 +302,7 @@ TEST(QNMonitorDownloads, AStartWithoutAUsableFolderChangesNothing) {
     for (const auto& c : cases) {
         QNDefaults::set(c.folder, QStringLiteral("DownloadFolder"));
         monitor().startMonitor();
-        std::this_thread::sleep_for(300ms);
+        std::this_thread::sleep_for(500ms);
         EXPECT_FALSE(monitor().isMonitoring()) << c.what;
     }
 
@@ -311,7 +312,7 @@ TEST(QNMonitorDownloads, AStartWithoutAUsableFolderChangesNothing) {
     startAndWait();
     QNDefaults::set(ungranted, QStringLiteral("DownloadFolder"));
     monitor().startMonitor();
-    std::this_thread::sleep_for(300ms);
+    std::this_thread::sleep_for(500ms);
     write(ungranted + "/elsewhere.zip");
     write(downloads / "still.zip");
     const auto seen = reports.waitFor(1);
