@@ -11,3 +11,6 @@ inline const QString kNotificationGlobalOpen = QStringLiteral("kNotificationGlob
 inline const QString kNotificationGlobalOpenAndExtract = QStringLiteral("kNotificationGlobalOpenAndExtract");
 /// On the session bus, object: the application's identifier; the login helper ends itself.
 inline const QString killLauncherNotification = QStringLiteral("KillLaucher");
+/// In-process, posted on the download monitor's thread; user information "paths": the full
+/// paths of archives newly arrived in the monitored folder (QNMonitorDownloads).
+inline const QString kQNMonitorDownloadsNewArchiveFile = QStringLiteral("QNMonitorDownloadsNewArchiveFile");
