@@ -355,6 +355,7 @@ TEST(PasswordSheet, APlainEntryCompletesFromTheBookAndAMaskedOneNever) {
     MaskedPasswordBox* entry = entryOf(&sheet);
     QTest::keyClicks(entry, QStringLiteral("sum"));
     EXPECT_EQ(sheet.realPassword(), QStringLiteral("sum")) << "masked: no completion";
+    EXPECT_EQ(entry->text(), QString(3, QChar(0x25CF)));
 
     QTest::mouseClick(sheet.findChild<QToolButton*>(QStringLiteral("revealPasswordButton")), Qt::LeftButton);
     EXPECT_FALSE(entry->isMasked());
