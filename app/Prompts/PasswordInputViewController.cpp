@@ -2,7 +2,6 @@
 
 #include "app/Common/Passwords/QNPasswordManager.h"
 #include "app/Common/Settings/LocalizedString.h"
-#include "app/Common/Settings/QNDefaults.h"
 #include "app/Controls/BundleResources.h"
 #include "app/Controls/QNRoundTexuredButton.h"
 #include "app/Prompts/MaskedPasswordBox.h"
@@ -10,12 +9,6 @@
 
 #include <QIcon>
 #include <QStringListModel>
-
-namespace {
-
-const QString rememberKey = QStringLiteral("kRememberUnarchivePassword");
-
-} // namespace
 
 PasswordInputViewController::PasswordInputViewController(std::optional<QNFile> fileItem, QWidget* parent)
     : QDialog(parent)
@@ -69,7 +62,6 @@ void PasswordInputViewController::viewDidLoad() {
 
     m_ui->secondaryField->setText(m_fileItem && m_fileItem->fileObject ? m_fileItem->fileObject->path()
                                                                        : QString());
-    m_ui->savePasswordButton->setChecked(QNDefaults::boolean(rememberKey, false));
 
     m_ui->primaryField->setText(localizedString(QStringLiteral("PasswordInputViewController.primaryField")));
     QFont bold = m_ui->primaryField->font();
@@ -98,8 +90,6 @@ void PasswordInputViewController::viewDidLoad() {
             &PasswordInputViewController::comboBoxSelectionDidChange);
     connect(m_ui->revealPasswordButton, &QToolButton::clicked, this,
             &PasswordInputViewController::securePasswordAction);
-    connect(m_ui->savePasswordButton, &QCheckBox::clicked, this,
-            &PasswordInputViewController::savePasswordAction);
     connect(m_ui->cancelButton, &QAbstractButton::clicked, this, &PasswordInputViewController::cancelAction);
     connect(m_ui->confirmButton, &QAbstractButton::clicked, this,
             &PasswordInputViewController::continueAction);
@@ -155,10 +145,6 @@ void PasswordInputViewController::securePasswordAction() {
     m_entry->setMasked(m_isSecure);
     m_ui->revealPasswordButton->setIcon(QIcon(m_isSecure ? QStringLiteral(":/images/password_hidden.svg")
                                                          : QStringLiteral(":/images/password_shown.svg")));
-}
-
-void PasswordInputViewController::savePasswordAction() {
-    QNDefaults::set(m_ui->savePasswordButton->isChecked(), rememberKey);
 }
 
 void PasswordInputViewController::cancelAction() {

@@ -51,7 +51,6 @@ public:
     /// letter case; none for an empty text or when no entry begins so.
     static std::optional<QString> completedString(const QStringList& pwNotes, const QString& typed);
 
-    void savePasswordAction();
     void cancelAction();
     void continueAction();
     void securePasswordAction();

@@ -1,6 +1,6 @@
 #include "app/Prompts/QNPasswordView.h"
 
-#include "app/Common/Settings/QNDefaults.h"
+#include "app/Prompts/RememberPasswordCheckBox.h"
 #include "ui_QNPasswordView.h"
 
 QNPasswordView::QNPasswordView(QWidget* parent)
@@ -9,8 +9,8 @@ QNPasswordView::QNPasswordView(QWidget* parent)
     m_ui->setupUi(this);
     // The list is chosen from, not completed into: a completion would change a typed password.
     m_ui->pwdComboBox->setCompleter(nullptr);
-    m_ui->checkBox->setChecked(QNDefaults::boolean(QStringLiteral("kRememberUnarchivePassword"), false));
-    connect(m_ui->checkBox, &QCheckBox::clicked, this, &QNPasswordView::clickCheckBox);
+    connect(m_ui->checkBox, &RememberPasswordCheckBox::rememberingChanged, this,
+            &QNPasswordView::clickCheckBox);
 }
 
 QNPasswordView::~QNPasswordView() = default;
@@ -40,9 +40,7 @@ void QNPasswordView::setCandidatePasswords(const std::optional<QStringList>& pas
         box->setCurrentIndex(0);
 }
 
-void QNPasswordView::clickCheckBox() {
-    const bool on = m_ui->checkBox->isChecked();
-    QNDefaults::set(on, QStringLiteral("kRememberUnarchivePassword"));
+void QNPasswordView::clickCheckBox(bool on) {
     if (checkboxHandler)
         checkboxHandler(on);
 }

@@ -31,7 +31,8 @@ public:
     /// Called with the new state after each click on the switch.
     std::function<void(bool)> checkboxHandler;
 
-    void clickCheckBox();
+    /// The switch was clicked and has stored its state.
+    void clickCheckBox(bool on);
 
 private:
     std::unique_ptr<Ui::QNPasswordView> m_ui;

@@ -1,5 +1,6 @@
 #include "app/Common/Passwords/QNPasswordManager.h"
 #include "app/Common/Settings/QNDefaults.h"
+#include "app/Prompts/PasswordInputViewController.h"
 #include "app/Prompts/QNErrorAlert.h"
 #include "app/Prompts/QNPasswordAlert.h"
 #include "app/Prompts/QNPasswordView.h"
@@ -102,14 +103,26 @@ TEST(QNPasswordAlert, AnswersTheTextOrStopsThePreview) {
     EXPECT_FALSE(no->wait());
 }
 
-TEST(QNPasswordAlert, TheRememberSwitchIsTheSharedSetting) {
-    QNDefaults::set(true, QStringLiteral("kRememberUnarchivePassword"));
+TEST(QNPasswordAlert, BothPromptsShowAndStoreTheSharedRememberSetting) {
+    const QString key = QStringLiteral("kRememberUnarchivePassword");
+    QNDefaults::set(true, key);
     QNPasswordView view;
-    EXPECT_TRUE(view.checkBox()->isChecked());
+    PasswordInputViewController sheet(std::nullopt);
     std::optional<bool> handled;
     view.checkboxHandler = [&](bool on) { handled = on; };
     view.show();
-    QTest::mouseClick(view.checkBox(), Qt::LeftButton, {}, QPoint(6, view.checkBox()->height() / 2));
-    EXPECT_EQ(handled, false);
-    EXPECT_FALSE(QNDefaults::boolean(QStringLiteral("kRememberUnarchivePassword"), true));
+    sheet.show();
+    auto* sheetSwitch = sheet.findChild<QCheckBox*>(QStringLiteral("savePasswordButton"));
+    bool expected = true;
+    for (QCheckBox* box : {view.checkBox(), sheetSwitch}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        EXPECT_TRUE(box->isChecked()) << "shows the setting when made";
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+        expected = !expected;
+        EXPECT_EQ(QNDefaults::boolean(key, !expected), expected);
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+        expected = !expected;
+        EXPECT_EQ(QNDefaults::boolean(key, !expected), expected);
+    }
+    EXPECT_EQ(handled, true) << "the alert's handler hears each click of its own switch";
 }
