@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QObject>
 #include <QPointer>
+#include <QThread>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -106,13 +107,17 @@ public:
         return result;
     }
 
-    /// Asks on the main thread and waits there for the answer: `present` runs on the main
-    /// thread with the question, and shows whatever settles it. Without an application, or
-    /// once it quits, the question is cancelled.
+    /// Asks on the main thread and waits for the answer: `present` runs on the main thread with
+    /// the question, and shows whatever settles it. Without an application, once it quits, or
+    /// when called on the main thread itself, the question is cancelled.
     static Answer ask(Answer whenCancelled, std::function<void(const Ptr&)> present,
                       const std::function<bool()>& stopped = {}) {
         Ptr question = create(std::move(whenCancelled));
-        if (QCoreApplication* app = QCoreApplication::instance()) {
+        QCoreApplication* app = QCoreApplication::instance();
+        // Asked on the main thread, the question could never be shown while it waits.
+        if (app && QThread::currentThread() == app->thread()) {
+            question->cancel();
+        } else if (app) {
             QMetaObject::invokeMethod(
                 app,
                 [question, present = std::move(present)] {

@@ -66,6 +66,13 @@ TEST(Question, TheWorkerWakesWhenItsJobStopsOrThePresenterGoesAway) {
     EXPECT_EQ(orphaned.answer.get(), -1);
 }
 
+TEST(Question, AskedOnTheMainThreadItIsCancelledRatherThanWaitingForever) {
+    bool presented = false;
+    EXPECT_EQ(Question<int>::ask(-1, [&](const Question<int>::Ptr&) { presented = true; }), -1);
+    QApplication::processEvents();
+    EXPECT_FALSE(presented);
+}
+
 TEST(Question, QuittingCancelsTheOpenQuestionAndEveryLaterOne) {
     AskingThread asking;
     ASSERT_TRUE(waitFor([&] { return asking.presented == 1; }));
