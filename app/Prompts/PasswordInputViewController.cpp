@@ -60,8 +60,12 @@ void PasswordInputViewController::viewDidLoad() {
     m_entry->setPassword(QString());
     m_entry->setMasked(true);
 
-    m_ui->secondaryField->setText(m_fileItem && m_fileItem->fileObject ? m_fileItem->fileObject->path()
-                                                                       : QString());
+    // A path is one long word that no line break helps: it is shortened in the middle, where
+    // the folders are, and shown whole as the tool tip.
+    const QString path = m_fileItem && m_fileItem->fileObject ? m_fileItem->fileObject->path() : QString();
+    m_ui->secondaryField->setText(m_ui->secondaryField->fontMetrics().elidedText(
+        path, Qt::ElideMiddle, m_ui->secondaryField->minimumWidth()));
+    m_ui->secondaryField->setToolTip(path);
 
     m_ui->primaryField->setText(localizedString(QStringLiteral("PasswordInputViewController.primaryField")));
     QFont bold = m_ui->primaryField->font();

@@ -46,7 +46,10 @@ int main(int argc, char** argv) {
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("prompt-sheets");
     QDir().mkpath(folder);
     const QPalette light = QApplication::palette();
-    QFile archive(folder + QStringLiteral("/Holiday photos 2024 (final).zip"));
+    const QString deep =
+        folder + QStringLiteral("/Projects/2024/Customer-Documents-Archive/received-from-partner");
+    QDir().mkpath(deep);
+    QFile archive(deep + QStringLiteral("/Holiday photos 2024 (final).zip"));
     if (archive.open(QIODevice::WriteOnly))
         archive.write("PK");
     archive.close();
