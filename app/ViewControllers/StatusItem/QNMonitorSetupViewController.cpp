@@ -82,7 +82,7 @@ void QNMonitorSetupViewController::OK() {
 
     const QString message = localizedString(QStringLiteral("QNMonitorSetupViewController.permissionTitle"));
     const QString prompt = localizedString(QStringLiteral("QNMonitorSetupViewController.okButton"));
-    panel->setParent(mainWindow, panel->windowFlags() | Qt::Sheet);
+    panel->setParent(mainWindow, panel->windowFlags());
     panel->setWindowModality(Qt::WindowModal);
     panel->setWindowTitle(message);
     panel->setLabelText(QFileDialog::Accept, prompt);
