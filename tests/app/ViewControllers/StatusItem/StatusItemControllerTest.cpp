@@ -67,6 +67,15 @@ private:
 
 class StatusItemTest : public ::testing::Test {
 protected:
+    // Each case normally has a process of its own; this keeps them apart in one process too.
+    void SetUp() override {
+        QNMonitorDownloads::shared().stopMonitor();
+        QNDefaults::set(false, monitorKey);
+        QNDefaults::set({}, folderKey);
+        QNDefaults::set(false, QStringLiteral("EnableAutoLaunch"));
+    }
+    void TearDown() override { QNMonitorDownloads::shared().stopMonitor(); }
+
     // A monitored folder the user granted, with monitoring on.
     void grantFolder() {
         folder = TestSession::instance().makeFolder(QStringLiteral("Downloads-watched"));
