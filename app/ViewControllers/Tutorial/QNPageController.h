@@ -3,6 +3,7 @@
 #include "app/ViewControllers/Tutorial/QNTutorials.h"
 
 #include <QList>
+#include <QPixmap>
 #include <QWidget>
 #include <memory>
 #include <optional>
@@ -35,6 +36,7 @@ public:
 
 private:
     void showPage(int index);
+    void slide(const QPixmap& before, bool forward);
 
     std::unique_ptr<Ui::QNPageController> ui;
     QList<QNTutorials> m_tutorialPages;

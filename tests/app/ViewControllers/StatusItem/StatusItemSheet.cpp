@@ -13,12 +13,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QMenu>
 #include <QPalette>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cstdio>
 
 namespace {
@@ -93,6 +95,9 @@ int main(int argc, char** argv) {
             welcome.showWindow();
             save(&welcome, out.filePath(QStringLiteral("tutorial-1-") + suffix));
             welcome.contentViewController()->navigateForward();
+            QEventLoop slide; // the pages slide across first
+            QTimer::singleShot(400, &slide, &QEventLoop::quit);
+            slide.exec();
             save(&welcome, out.filePath(QStringLiteral("tutorial-2-") + suffix));
 
             const QString plugins = home.filePath(QStringLiteral("ext"));
