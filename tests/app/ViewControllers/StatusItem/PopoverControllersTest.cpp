@@ -5,6 +5,7 @@
 #include "app/ViewControllers/StatusItem/QNMonitorSetupViewController.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Paths.h"
+#include "platform/widgets/Popover.h"
 #include "tests/support/TestSession.h"
 
 #include <QDir>
@@ -71,6 +72,26 @@ TEST(QNAutoExtractViewController, ExtractHandsOverTheOnePathShownInFull) {
     EXPECT_EQ(opened.size(), 1);
     ASSERT_EQ(events.size(), 1);
     EXPECT_EQ(events.first().first().toString(), QStringLiteral("Auto Extract Monitorred Folder"));
+}
+
+TEST(QNAutoExtractViewController, ALongPathWrapsWithinThePopoverAndIsNotClipped) {
+    const QString path =
+        QStringLiteral("/home/someone/Downloads/") + QString(160, QLatin1Char('x')) + QStringLiteral(".zip");
+    platform::Popover popover;
+    popover.setContent(QNAutoExtractViewController::instantiate(path));
+    popover.showRelativeTo(QRect(900, 0, 20, 20));
+    QCoreApplication::processEvents();
+
+    auto* label = child<QLabel>(popover, "detectedFileNameLabel");
+    const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, label->contentsRect().width(), 10000),
+                                                           Qt::TextWrapAnywhere, path);
+    EXPECT_GE(label->contentsRect().height(), needed.height());
+    EXPECT_GE(needed.height(), 3 * label->fontMetrics().height());
+    EXPECT_EQ(popover.width(), 382);
+    // Only as tall as its texts: the title, the wrapped path and the buttons.
+    EXPECT_LT(popover.height(), needed.height() + 10 * label->fontMetrics().height());
+    QPushButton* extract = child<QPushButton>(popover, "extractButton");
+    EXPECT_LE(extract->mapTo(&popover, QPoint(0, extract->height())).y(), popover.height());
 }
 
 TEST(QNAutoExtractViewController, CancelOnlyClosesThePopover) {
