@@ -25,6 +25,8 @@ void Popover::setContent(QWidget* content) {
         return;
     if (m_content) {
         layout()->removeWidget(m_content);
+        // Hidden now, since it is deleted only once the event loop comes round again.
+        m_content->hide();
         m_content->deleteLater();
     }
     m_content = content;

@@ -1,0 +1,31 @@
+#include "app/ViewControllers/Tutorial/WelcomeWindowController.h"
+
+#include "app/Common/Settings/LocalizedString.h"
+#include "app/Controls/BundleResources.h"
+#include "app/ViewControllers/Tutorial/QNPageController.h"
+
+#include <QIcon>
+#include <QVBoxLayout>
+
+namespace braxen {
+
+WelcomeWindowController::WelcomeWindowController(QWidget* parent)
+    : QWidget(parent, Qt::Window) {
+    controls::loadBundleResources();
+    setObjectName(QStringLiteral("welcomeWindowController"));
+    setWindowTitle(localizedString(QStringLiteral("Welcome.window.title")));
+    setWindowIcon(QIcon(QStringLiteral(":/images/AppIcon.svg")));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_pages = new QNPageController(this);
+    layout->addWidget(m_pages);
+    setMinimumSize(560, 420);
+}
+
+void WelcomeWindowController::showWindow() {
+    show();
+    raise();
+    activateWindow();
+}
+
+} // namespace braxen
