@@ -14,3 +14,10 @@ inline const QString killLauncherNotification = QStringLiteral("KillLaucher");
 /// In-process, posted on the download monitor's thread; user information "paths": the full
 /// paths of archives newly arrived in the monitored folder (QNMonitorDownloads).
 inline const QString kQNMonitorDownloadsNewArchiveFile = QStringLiteral("QNMonitorDownloadsNewArchiveFile");
+/// In-process, no object: the status menu switched monitoring on or off.
+inline const QString kQNMonitorStatusChanged = QStringLiteral("QNMonitorStatusChanged");
+/// In-process, no object: the monitor set-up chose a download folder.
+inline const QString kQNMonitorFolderChanged = QStringLiteral("QNMonitorFolderChanged");
+/// In-process, no object: a new password was saved to the password book.
+inline const QString SavedNewPasswordToNoteNotification =
+    QStringLiteral("SavedNewPasswordToNoteNotification");
