@@ -47,8 +47,7 @@ protected:
 
     // Makes the test's bus start the stand-in for the application's name.
     static void registerBusService() {
-        const QString folder =
-            TestSession::instance().home() + QStringLiteral("/.local/share/dbus-1/services");
+        const QString folder = TestSession::instance().home() + QStringLiteral("/run/dbus-services");
         QDir().mkpath(folder);
         QFile service(folder + QLatin1Char('/') + Identifiers::application + QStringLiteral(".service"));
         ASSERT_TRUE(service.open(QIODevice::WriteOnly));

@@ -42,11 +42,11 @@ void PreferenceBaseVC::loadViewIfNeeded() {
         return;
     m_loaded = true;
     viewDidLoad();
-}
-
-void PreferenceBaseVC::viewDidLoad() {
+    // Measured once the tab has its texts, which set its natural size.
     m_preferredContentSize = sizeHint().expandedTo(minimumSizeHint());
 }
+
+void PreferenceBaseVC::viewDidLoad() {}
 
 bool PreferenceBaseVC::isInWindow() const {
     return isVisible() && window() != this;

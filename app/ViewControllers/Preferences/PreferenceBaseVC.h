@@ -23,7 +23,7 @@ public:
     void loadViewIfNeeded();
     bool isViewLoaded() const { return m_loaded; }
 
-    /// The size the tab asks for, taken from its form when it loads.
+    /// The size the tab asks for, taken from its form and texts when it loads.
     QSize preferredContentSize() const { return m_preferredContentSize; }
 
     /// A bundled image of the preferences, ":/images/<name>.svg".

@@ -72,6 +72,11 @@ void PreferenceTabViewController::tabWasSelected(QWidget* item) {
     if (!shown->isVisible())
         return;
     shown->setWindowTitle(tabText(indexOf(item)));
+    fitWindowToTab(item, true);
+}
+
+void PreferenceTabViewController::fitWindowToTab(QWidget* item, bool animated) {
+    QWidget* shown = window();
     const auto size = m_tabViewSizes.constFind(item);
     if (size == m_tabViewSizes.constEnd())
         return;
@@ -81,6 +86,10 @@ void PreferenceTabViewController::tabWasSelected(QWidget* item) {
     const QSize target = (chrome + *size)
                              .expandedTo(shown->minimumSizeHint())
                              .expandedTo(QSize(tabBar()->sizeHint().width(), 0));
+    if (!animated) {
+        shown->resize(target);
+        return;
+    }
     auto* animation = new QPropertyAnimation(shown, "size", shown);
     animation->setDuration(150);
     animation->setEndValue(target);

@@ -30,6 +30,9 @@ public:
     /// The sizes the tabs asked for when they were last selected.
     const QHash<const QWidget*, QSize>& tabViewSizes() const { return m_tabViewSizes; }
 
+    /// Gives the window the selected tab's size, keeping its top edge where it is.
+    void fitWindowToTab(QWidget* item, bool animated);
+
 private:
     void setUpTabItems();
     void tabWillBeSelected(QWidget* item);

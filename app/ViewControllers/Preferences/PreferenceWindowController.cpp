@@ -17,9 +17,10 @@ PreferenceWindowController::PreferenceWindowController(QWidget* parent)
 
 void PreferenceWindowController::showWindow() {
     // The first showing takes the selected tab's size; later ones keep the window as it was.
-    if (!isVisible() && !testAttribute(Qt::WA_WState_ExplicitShowHide))
-        adjustSize();
+    const bool first = !testAttribute(Qt::WA_WState_ExplicitShowHide);
     show();
+    if (first)
+        m_tabViewController->fitWindowToTab(m_tabViewController->currentWidget(), false);
     raise();
     activateWindow();
 }

@@ -13,9 +13,9 @@
 #include <QTimer>
 #include <thread>
 
-using General = PreferencesFixture;
+using GeneralTab = PreferencesFixture;
 
-TEST_F(General, FirstRunShowsTheDefaults) {
+TEST_F(GeneralTab, FirstRunShowsTheDefaults) {
     open(PreferenceTabViewController::general);
     for (const char* box :
          {"launchAppCheckBtn", "hideAppIconCheckBtn", "notificationCheckBtn", "monitorDownloadBtn"})
@@ -31,12 +31,13 @@ TEST_F(General, FirstRunShowsTheDefaults) {
     EXPECT_FALSE(child<QCheckBox>("hideAppIconCheckBtn")->isEnabled());
 }
 
-TEST_F(General, TaskCountFieldFallsBackToTheStepperOnEveryBadKeystroke) {
+TEST_F(GeneralTab, TaskCountFieldFallsBackToTheStepperOnEveryBadKeystroke) {
     const struct {
         const char* typed;
         qint64 stored;
     } cases[] = {{"7", 7}, {"0", 3}, {"11", 1}, {"-", 3}, {"a", 3}, {"", 3}};
     for (const auto& each : cases) {
+        window.reset(); // a closing field ends its edit, which stores its text
         QNDefaults::set(3, QStringLiteral("MaximumTasks"));
         open(PreferenceTabViewController::general);
         auto* field = child<QLineEdit>("maximumTaskInput");
@@ -47,7 +48,7 @@ TEST_F(General, TaskCountFieldFallsBackToTheStepperOnEveryBadKeystroke) {
     }
 }
 
-TEST_F(General, StoredTaskCountsOutOfRangeOrOfAnotherTypeShowUsableValuesAndStayUntouched) {
+TEST_F(GeneralTab, StoredTaskCountsOutOfRangeOrOfAnotherTypeShowUsableValuesAndStayUntouched) {
     QNDefaults::set(50, QStringLiteral("MaximumTasks"));
     open(PreferenceTabViewController::general);
     EXPECT_EQ(child<QLineEdit>("maximumTaskInput")->text(), QStringLiteral("10"));
@@ -60,7 +61,7 @@ TEST_F(General, StoredTaskCountsOutOfRangeOrOfAnotherTypeShowUsableValuesAndStay
     EXPECT_EQ(child<QLineEdit>("maximumTaskInput")->text(), QStringLiteral("3"));
 }
 
-TEST_F(General, DownloadFolderNoneRestoreAndGone) {
+TEST_F(GeneralTab, DownloadFolderNoneRestoreAndGone) {
     const QString downloads = folder(QStringLiteral("Downloads"));
     QNDefaults::set(downloads, QStringLiteral("DownloadFolder"));
     open(PreferenceTabViewController::general);
@@ -91,7 +92,7 @@ TEST_F(General, DownloadFolderNoneRestoreAndGone) {
     EXPECT_EQ(QNDefaults::object(QStringLiteral("DownloadFolder")).toString(), downloads);
 }
 
-TEST_F(General, ChoosingAFolderStoresItGrantsItAndStartsMonitoring) {
+TEST_F(GeneralTab, ChoosingAFolderStoresItGrantsItAndStartsMonitoring) {
     const QString watched = folder(QStringLiteral("Watched here"));
     open(PreferenceTabViewController::general);
     auto* popup = child<QComboBox>("downloadMonitorPopupBtn");
@@ -105,11 +106,11 @@ TEST_F(General, ChoosingAFolderStoresItGrantsItAndStartsMonitoring) {
     EXPECT_EQ(QNDefaults::object(QStringLiteral("DownloadFolder")).toString(), watched);
     EXPECT_TRUE(QNBookMarkCacher::shared().currentBookMarks().contains(watched));
     EXPECT_TRUE(QNDefaults::boolean(QStringLiteral("MonitorDownloadFolder"), false));
-    QTRY_VERIFY(QNMonitorDownloads::shared().isMonitoring());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QNMonitorDownloads::shared().isMonitoring(); }));
     QNMonitorDownloads::shared().stopMonitor();
 }
 
-TEST_F(General, StartAtLoginWritesAndRemovesTheAutostartEntry) {
+TEST_F(GeneralTab, StartAtLoginWritesAndRemovesTheAutostartEntry) {
     open(PreferenceTabViewController::general);
     auto* box = child<QCheckBox>("launchAppCheckBtn");
     box->click();
@@ -122,14 +123,14 @@ TEST_F(General, StartAtLoginWritesAndRemovesTheAutostartEntry) {
     EXPECT_FALSE(QFileInfo::exists(platform::LoginItem::entryPath()));
 }
 
-TEST_F(General, MonitorSwitchFollowsTheStatusMenuFromAnyThread) {
+TEST_F(GeneralTab, MonitorSwitchFollowsTheStatusMenuFromAnyThread) {
     open(PreferenceTabViewController::general);
     QNDefaults::set(true, QStringLiteral("MonitorDownloadFolder"));
     std::thread([] { platform::NotificationCenter::defaultCenter().post(kQNMonitorStatusChanged); }).join();
-    QTRY_VERIFY(child<QCheckBox>("monitorDownloadBtn")->isChecked());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return child<QCheckBox>("monitorDownloadBtn")->isChecked(); }));
 }
 
-TEST_F(General, LanguageChangeAsksStoresAndQuitsOrKeepsTheOldOne) {
+TEST_F(GeneralTab, LanguageChangeAsksStoresAndQuitsOrKeepsTheOldOne) {
     open(PreferenceTabViewController::general);
     auto* popup = child<QComboBox>("languagePopupBtn");
     const QString before = QNDefaults::language();
