@@ -65,6 +65,7 @@ PreferencePermissionVC::PreferencePermissionVC(QWidget* parent)
     ui->volumeTableView->horizontalHeader()->setStretchLastSection(true);
     ui->volumeTableView->verticalHeader()->hide();
     ui->volumeTableView->setMinimumHeight(96);
+    ui->volumeTableView->setMaximumHeight(140);
     for (const MenuSwitch& each : menuSwitches) {
         QCheckBox* box = (*ui).*each.box;
         bindLabel((*ui).*each.label, box);
