@@ -8,6 +8,8 @@
 #include "platform/core/LoginItem.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Paths.h"
+#include "platform/widgets/DockIcon.h"
+#include "platform/widgets/StatusItem.h"
 
 #include <QCheckBox>
 #include <QTimer>
@@ -121,6 +123,15 @@ TEST_F(GeneralTab, StartAtLoginWritesAndRemovesTheAutostartEntry) {
     box->click();
     EXPECT_FALSE(QNDefaults::boolean(QStringLiteral("EnableAutoLaunch"), true));
     EXPECT_FALSE(QFileInfo::exists(platform::LoginItem::entryPath()));
+}
+
+TEST_F(GeneralTab, TheTaskBarEntryStaysWithoutATray) {
+    ASSERT_FALSE(platform::StatusItem::trayAvailable());
+    open(PreferenceTabViewController::general);
+    EXPECT_FALSE(platform::DockIcon::setHidden(true));
+    EXPECT_FALSE(platform::DockIcon::isHidden());
+    EXPECT_FALSE(window->windowFlags().testFlag(Qt::Tool));
+    EXPECT_TRUE(platform::DockIcon::setHidden(false));
 }
 
 TEST_F(GeneralTab, MonitorSwitchFollowsTheStatusMenuFromAnyThread) {

@@ -50,6 +50,11 @@ TEST_F(PasswordTab, TypedPasswordIsSavedWhenTheTabIsLeftAndShownInClearOnRequest
     child<QToolButton>("protectPasswordBtn")->click();
     EXPECT_EQ(secure->text(), QStringLiteral("second"));
 
+    type(secure, QStringLiteral("third"));
+    window->close();
+    EXPECT_EQ(QNCompressionPasswordStore().load(), QStringLiteral("third"));
+
+    window->showWindow();
     type(secure, QString());
     leaveTab(*window);
     EXPECT_EQ(QNCompressionPasswordStore().load(), QString());
