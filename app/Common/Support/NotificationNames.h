@@ -18,3 +18,6 @@ inline const QString kQNMonitorDownloadsNewArchiveFile = QStringLiteral("QNMonit
 inline const QString kQNMonitorStatusChanged = QStringLiteral("QNMonitorStatusChanged");
 /// In-process, no object: the monitor set-up chose a new download folder.
 inline const QString kQNMonitorFolderChanged = QStringLiteral("QNMonitorFolderChanged");
+/// In-process, no object: a new password was saved to the password book.
+inline const QString SavedNewPasswordToNoteNotification =
+    QStringLiteral("SavedNewPasswordToNoteNotification");

@@ -1,0 +1,67 @@
+#include "platform/widgets/DockIcon.h"
+
+#include "platform/widgets/StatusItem.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QWidget>
+
+namespace platform {
+namespace {
+
+bool g_hidden = false;
+
+bool isPlainWindow(const QWidget* widget) {
+    return widget->isWindow() && (widget->windowType() == Qt::Window || widget->windowType() == Qt::Tool) &&
+           !widget->parentWidget();
+}
+
+void apply(QWidget* widget, bool hidden) {
+    if (!isPlainWindow(widget) || widget->testAttribute(Qt::WA_DontShowOnScreen) ||
+        widget->windowFlags().testFlag(Qt::Tool) == hidden)
+        return;
+    const bool visible = widget->isVisible();
+    // Changing the type hides a shown window; show it again where it was.
+    const QRect geometry = widget->geometry();
+    widget->setWindowFlag(Qt::Tool, hidden);
+    if (visible) {
+        widget->setGeometry(geometry);
+        widget->show();
+    }
+}
+
+// Gives windows shown later the same kind as the others.
+class WindowWatcher : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched->isWidgetType())
+            apply(static_cast<QWidget*>(watched), g_hidden);
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+bool DockIcon::setHidden(bool hidden) {
+    if (hidden && !StatusItem::trayAvailable())
+        return false;
+    static WindowWatcher* watcher = [] {
+        auto* made = new WindowWatcher(qApp);
+        qApp->installEventFilter(made);
+        return made;
+    }();
+    Q_UNUSED(watcher);
+    g_hidden = hidden;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        apply(widget, hidden);
+    return true;
+}
+
+bool DockIcon::isHidden() {
+    return g_hidden;
+}
+
+} // namespace platform

@@ -1,0 +1,68 @@
+// Grabs every preference tab to PNG, light and dark, in each interface language, to look at:
+//     preferences-sheet OUTPUT_FOLDER
+// Runs in a temporary home of its own, so nothing of the user's settings is read or written.
+#include "app/Common/Settings/QNDefaults.h"
+#include "app/ViewControllers/Preferences/PreferenceTabViewController.h"
+#include "app/ViewControllers/Preferences/PreferenceWindowController.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPalette>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QPalette darkPalette() {
+    QPalette palette;
+    palette.setColor(QPalette::Window, QColor(0x2b, 0x2d, 0x31));
+    palette.setColor(QPalette::WindowText, QColor(0xe8, 0xe8, 0xea));
+    palette.setColor(QPalette::Base, QColor(0x1f, 0x20, 0x23));
+    palette.setColor(QPalette::AlternateBase, QColor(0x27, 0x29, 0x2d));
+    palette.setColor(QPalette::Text, QColor(0xe8, 0xe8, 0xea));
+    palette.setColor(QPalette::Button, QColor(0x3a, 0x3d, 0x42));
+    palette.setColor(QPalette::ButtonText, QColor(0xe8, 0xe8, 0xea));
+    palette.setColor(QPalette::Highlight, QColor(0x3d, 0x7e, 0xe0));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::ToolTipBase, QColor(0x3a, 0x3d, 0x42));
+    palette.setColor(QPalette::ToolTipText, QColor(0xe8, 0xe8, 0xea));
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x80, 0x80, 0x84));
+    palette.setColor(QPalette::Disabled, QPalette::Text, QColor(0x80, 0x80, 0x84));
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x80, 0x80, 0x84));
+    return palette;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QTemporaryDir home;
+    for (const char* variable : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        qputenv(variable, home.path().toUtf8() + "/" + variable);
+    qputenv("HOME", home.path().toUtf8());
+    QDir().mkpath(home.path() + QStringLiteral("/Downloads"));
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    const QString output = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    QDir().mkpath(output);
+    QNDefaults::set(QString(home.path() + QStringLiteral("/Downloads")), QStringLiteral("DownloadFolder"));
+    QNDefaults::set(QStringLiteral("/nowhere/gone"), QStringLiteral("FilesCompressFolder"));
+
+    const QPalette light = QApplication::style()->standardPalette();
+    for (const QString& language : QNDefaults::interfaceLanguages()) {
+        QNDefaults::set(language, QStringLiteral("QNLanguage"));
+        for (const auto& [name, palette] : {std::pair{"light", light}, std::pair{"dark", darkPalette()}}) {
+            QApplication::setPalette(palette);
+            PreferenceWindowController window;
+            window.showWindow();
+            for (int tab = 0; tab < window.tabViewController()->count(); ++tab) {
+                window.tabViewController()->setCurrentIndex(tab);
+                QTest::qWait(300);
+                window.grab().save(
+                    QStringLiteral("%1/%2-%3-%4.png").arg(output, language, QLatin1String(name)).arg(tab));
+            }
+        }
+    }
+    return 0;
+}
