@@ -38,6 +38,12 @@ public:
     std::vector<QNLAArchiveFileItem::Ptr> filteredChildren(const QNLAArchiveFileItem& folder) const;
 
     const FilterStates& states() const { return m_states; }
+    /// Treats the search as a pattern that matches nothing, for a pattern that took too long
+    /// over the tree.
+    void giveUpSearch() {
+        m_searchEmpty = false;
+        m_pattern.reset();
+    }
 
 private:
     FilterStates m_states = defaultFilterStates();

@@ -5,6 +5,8 @@
 #include "archive/QNFileControl.h"
 #include "platform/core/Types.h"
 
+#include <QElapsedTimer>
+
 namespace {
 
 const std::vector<int> noChildren;
@@ -56,6 +58,13 @@ void ArchiveEntryModel::setFilter(ArchiveEntryFilter filter) {
 }
 
 void ArchiveEntryModel::judge() {
+    // Each match of a runaway pattern ends at the matcher's step limit, but over many
+    // thousand names that still adds up; past this budget the pattern counts as matching
+    // nothing, as an invalid one does.
+    constexpr qint64 searchBudgetMs = 1500;
+    QElapsedTimer clock;
+    clock.start();
+    int matched = 0;
     m_shown.assign(m_nodes.size(), {});
     for (int row = 0; row < int(m_top.size()); ++row)
         m_nodes[size_t(m_top[size_t(row)])].rowInParent = row;
@@ -64,6 +73,12 @@ void ArchiveEntryModel::judge() {
         Node& node = m_nodes[at];
         if (node.parent < 0)
             continue;
+        if (!node.isDirectory && !m_filter.searchIsEmpty() && m_filter.searchIsValid() &&
+            (++matched & 15) == 0 && clock.elapsed() > searchBudgetMs) {
+            m_filter.giveUpSearch();
+            judge();
+            return;
+        }
         const bool shown = node.isDirectory || m_filter.passesFile(node.kind, node.item->relativePath());
         if (!shown) {
             node.rowInParent = -1;
