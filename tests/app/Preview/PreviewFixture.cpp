@@ -25,7 +25,7 @@ void write(const QString& path, const QByteArray& data) {
 QString makeArchive(const QString& folder, const QString& password) {
     const QString source = folder + QStringLiteral("/source");
     write(source + QStringLiteral("/top.txt"), "top\n");
-    write(source + QStringLiteral("/<b>bold</b>.txt"), "bold\n");
+    write(source + QStringLiteral("/<b>bold<br>.txt"), "bold\n");
     write(source + QStringLiteral("/song.mp3"), QByteArray(2048, 'm'));
     write(source + QStringLiteral("/docs/readme.txt"), "Read me first.\n");
     write(source + QStringLiteral("/docs/sub/deep.txt"), "deep\n");

@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
             previewtest::waitUntil(
                 [&] { return content->preview()->kind() == platform::QuickLookView::Kind::Picture; }, 10000);
             window->setSearchState(true);
-            QApplication::processEvents();
+            previewtest::waitUntil([] { return false; }, 300); // lets the layouts settle
             const QString name =
                 out + QStringLiteral("/preview-%1-%2").arg(language, dark ? u"dark"_qs : u"light"_qs);
             window->grab().save(name + QStringLiteral(".png"));

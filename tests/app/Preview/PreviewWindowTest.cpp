@@ -146,7 +146,7 @@ protected:
 TEST_F(PreviewWindowTest, ListsTheTreeAndSearchesFromTheToolbar) {
     open(makeArchive(folder));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("sample.zip"));
-    EXPECT_TRUE(find(QStringLiteral("<b>bold</b>.txt")).isValid()); // a name, never markup
+    EXPECT_TRUE(find(QStringLiteral("<b>bold<br>.txt")).isValid()); // a name, never markup
     EXPECT_EQ(childNames(QStringLiteral("docs")),
               (QStringList{u"picture.png"_qs, u"readme.txt"_qs, u"sub"_qs}));
     EXPECT_GE(window->extractAllButton()->width(), 68);
