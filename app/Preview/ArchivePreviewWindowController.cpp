@@ -164,3 +164,7 @@ void ArchivePreviewWindowController::closeEvent(QCloseEvent* event) {
     m_content->cleanTemporaryItems();
     QWidget::closeEvent(event);
 }
+
+FilterViewController* ArchivePreviewWindowController::filterPopover() const {
+    return m_filter;
+}

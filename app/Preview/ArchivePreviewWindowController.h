@@ -38,7 +38,7 @@ public:
     QToolButton* filterToolbarItem() const;
     QToolButton* searchToolbarItem() const;
     ArchivePreviewViewController* archiverPreviewViewController() const { return m_content; }
-    FilterViewController* filterPopover() const { return m_filter; }
+    FilterViewController* filterPopover() const;
 
     /// Search on shows the search box; off also clears the text and shows the whole tree.
     void setSearchState(bool on);

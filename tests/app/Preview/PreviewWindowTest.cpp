@@ -385,3 +385,25 @@ TEST_F(PreviewWindowTest, HostileEntriesStayInsideTheCacheAndTheFolder) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PreviewWindowTest, CancelOnTheSheetOfExtractAllStopsTheJob) {
+    // Many small files: slow to write out, quick to make.
+    const QString archive = folder + QStringLiteral("/many.tar.gz");
+    ASSERT_TRUE(archivetest::fixture(folder, {QStringLiteral("many"), archive, QStringLiteral("60000")}));
+    open(archive);
+    const QString target = TestSession::instance().makeFolder(QStringLiteral("cancelled"));
+    prompts->folder = QUrl::fromLocalFile(target);
+    QTest::mouseClick(window->extractAllButton(), Qt::LeftButton);
+    auto sheet = [&] { return window->findChild<QDialog*>(QStringLiteral("extractAllProgressSheet")); };
+    ASSERT_TRUE(waitUntil([&] { return sheet() && sheet()->isVisible(); }));
+    QTest::mouseClick(sheet()->findChild<QPushButton*>(QStringLiteral("btnCancel")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !sheet(); }));
+    EXPECT_TRUE(prompts->finished.isEmpty()); // a stop is neither success nor failure
+    // Nothing half-written is left under the archive's name.
+    EXPECT_TRUE(QDir(target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty())
+        << QDir(target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(u' ').toStdString();
+}
+
+} // namespace
