@@ -3,6 +3,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <cerrno>
@@ -129,6 +130,8 @@ void TestSession::setUp() {
     qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/braxen-test-system-bus");
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("LC_ALL", "C.UTF-8");
+    // Commands that tests run through a shell find the fixtures by this name.
+    qputenv("BRAXEN_SOURCE_DIR", QFile::encodeName(sourceDir()));
     qputenv("LANG", "C.UTF-8");
     qputenv("LANGUAGE", "en");
     QStandardPaths::setTestModeEnabled(false);
