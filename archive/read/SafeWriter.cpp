@@ -296,12 +296,12 @@ bool removeContentsQuickly(int dir) {
             if (!removeTree(current.get(), names[i].c_str()))
                 ok = false;
     };
-    std::vector<std::thread> helpers;
+    std::vector<std::thread> others;
     for (std::size_t t = 1; t < std::min<std::size_t>(4, names.size()); ++t)
-        helpers.emplace_back(work);
+        others.emplace_back(work);
     work();
-    for (auto& helper : helpers)
-        helper.join();
+    for (auto& other : others)
+        other.join();
     // Then the single folders on the way down, innermost first.
     current.reset();
     return removeContents(dir) && ok;

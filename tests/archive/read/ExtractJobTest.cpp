@@ -83,6 +83,7 @@ TEST_P(Passwords, AreTriedInOrder) {
 
 const PasswordCase passwordCases[] = {
     {"known_zipcrypto", ZIPCRYPTO, "p.zip", "secret", {}, {}, true, 0},
+    {"streamed_zipcrypto", "zip -qr -P secret - . > ../p.zip", "p.zip", "secret", {}, {}, true, 0},
     {"book_zipcrypto", ZIPCRYPTO, "p.zip", "nope", {"wrong", "secret"}, {}, true, 0},
     {"asked_zipcrypto", ZIPCRYPTO, "p.zip", std::nullopt, {"wrong"}, {"bad", "secret"}, true, 2},
     {"empty_answer_ends", ZIPCRYPTO, "p.zip", std::nullopt, {}, {"bad", ""}, false, 2},
