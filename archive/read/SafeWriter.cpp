@@ -85,6 +85,7 @@ int SafeWriter::openDirectory(const std::string& key, bool create) {
     if (fd < 0 && errno == ENOENT && create) {
         if (::mkdirat(parent, name.c_str(), 0700) != 0 && errno != EEXIST)
             return -1;
+        m_created.insert(key);
         fd = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     }
     if (fd < 0)
@@ -231,9 +232,11 @@ bool SafeWriter::finishDirectories() {
         }
     }
     // Directories made only as parents get the default mode.
-    for (auto& [key, fd] : m_dirs) {
-        if (!m_dirAttributes.count(key))
-            ::fchmod(fd.get(), defaultMode | 0700);
+    for (const auto& key : m_created) {
+        if (m_dirAttributes.count(key))
+            continue;
+        if (const int fd = openDirectory(key, false); fd >= 0)
+            ::fchmod(fd, defaultMode | 0700);
     }
     m_dirs.clear();
     return ok;
