@@ -11,9 +11,10 @@
 class QObject;
 class QWidget;
 
-/// The questions and reports of the archive preview that the application's prompts own: the
-/// password alert, the choose-folder sheet, the error alert and the extraction notifications.
-/// The application hands its own when it opens a preview; `standard()` serves until then.
+/// The questions and reports of the archive preview: the password alert, the choose-folder
+/// sheet, the error alert and the extraction notifications. The main window may hand its own
+/// when it opens a preview (its notifications, its shared folder sheet); `standard()` shows the
+/// application's prompts.
 /// Every sheet is window-modal, opened without a nested event loop, and its completion runs
 /// once, with no answer when the window goes away, unless the context object is gone.
 class PreviewPrompts {
@@ -38,6 +39,7 @@ public:
     /// Tells the user that an extraction into `path` ended, when the settings ask for it.
     virtual void extractionFinished(bool succeeded, const QString& path) = 0;
 
-    /// Sheets made with plain dialogs and the desktop's notifications.
+    /// The application's password alert and error alerts, a folder dialog as a sheet, and the
+    /// desktop's notifications.
     static std::shared_ptr<PreviewPrompts> standard();
 };

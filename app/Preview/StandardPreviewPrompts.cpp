@@ -2,67 +2,42 @@
 
 #include "app/Common/Settings/LocalizedString.h"
 #include "app/Common/Settings/QNDefaults.h"
+#include "app/Prompts/QNErrorAlert.h"
+#include "app/Prompts/QNPasswordAlert.h"
+#include "app/Prompts/QNPasswordView.h"
 #include "platform/core/UserNotifications.h"
 #include "platform/widgets/Sheet.h"
 
+#include <QComboBox>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPointer>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 std::shared_ptr<PreviewPrompts> PreviewPrompts::standard() {
     static const auto prompts = std::make_shared<StandardPreviewPrompts>();
     return prompts;
 }
 
-void StandardPreviewPrompts::askPassword(QWidget* window, const QString& fileName, qint64,
+void StandardPreviewPrompts::askPassword(QWidget* window, const QString& fileName, qint64 size,
                                          PasswordPurpose purpose, QObject* context,
                                          std::function<void(std::optional<QString>)> done) {
     if (!window) {
         done(std::nullopt);
         return;
     }
-    auto* dialog = new QDialog(window);
-    dialog->setObjectName(QStringLiteral("previewPasswordPrompt"));
-    auto* layout = new QVBoxLayout(dialog);
-    auto* message = new QLabel(dialog);
-    message->setTextFormat(Qt::PlainText); // the archive's name is outside text
-    message->setWordWrap(true);
-    message->setText(purpose == PasswordPurpose::preview
-                         ? localizedString(QStringLiteral("QNPasswordAlert.Pwd.Message.Preview"))
-                         : localizedString(QStringLiteral("QNPasswordAlert.Pwd.Message")));
-    auto* name = new QLabel(fileName, dialog);
-    name->setTextFormat(Qt::PlainText);
-    auto* field = new QLineEdit(dialog);
-    field->setObjectName(QStringLiteral("passwordField"));
-    field->setEchoMode(QLineEdit::Password);
-    auto* buttons = new QDialogButtonBox(dialog);
-    QPushButton* ok = buttons->addButton(localizedString(QStringLiteral("QNPasswordAlert.Pwd.OK")),
-                                         QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("passwordOK"));
-    ok->setDefault(true);
-    buttons
-        ->addButton(localizedString(QStringLiteral("QNPasswordAlert.Pwd.Cancel")),
-                    QDialogButtonBox::RejectRole)
-        ->setObjectName(QStringLiteral("passwordCancel"));
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    layout->addWidget(message);
-    layout->addWidget(name);
-    layout->addWidget(field);
-    layout->addWidget(buttons);
-    dialog->setMinimumWidth(360);
-    QPointer<QLineEdit> text = field;
-    platform::Sheet::present(dialog, context, [done = std::move(done), text](int result) {
-        if (result == QDialog::Accepted && text)
-            done(text->text());
-        else
+    QNPasswordAlert* alert =
+        QNPasswordAlert::make(fileName, size,
+                              purpose == PasswordPurpose::preview ? QNPasswordAlertPurpose::preview
+                                                                  : QNPasswordAlertPurpose::extract,
+                              window);
+    QPointer<QNPasswordAlert> shown = alert;
+    platform::Sheet::present(alert, context, [done = std::move(done), shown](int result) {
+        if (result != alertFirstButtonReturn || !shown || !shown->accessoryView()) {
             done(std::nullopt);
+            return;
+        }
+        done(shown->accessoryView()->pwdComboBox()->currentText());
     });
 }
 
@@ -98,8 +73,8 @@ void StandardPreviewPrompts::chooseFolder(QWidget* window, const QString& messag
     });
 }
 
-void StandardPreviewPrompts::showError(QWidget* window, QNError error, const QUrl&) {
-    showMessage(window, localizedDescription(error));
+void StandardPreviewPrompts::showError(QWidget* window, QNError error, const QUrl& fileURL) {
+    showErrorAlert(error, window, fileURL.isEmpty() ? std::nullopt : std::optional<QUrl>(fileURL));
 }
 
 void StandardPreviewPrompts::showMessage(QWidget* window, const QString& text) {

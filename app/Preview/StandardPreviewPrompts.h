@@ -2,8 +2,8 @@
 
 #include "app/Preview/PreviewPrompts.h"
 
-/// The preview's prompts made of plain dialogs shown as sheets, and the desktop's
-/// notifications; what a preview uses until the application hands its own.
+/// The preview's prompts: the application's password alert and error alerts, a folder dialog as
+/// a sheet, and the desktop's notifications.
 class StandardPreviewPrompts : public PreviewPrompts {
 public:
     void askPassword(QWidget* window, const QString& fileName, qint64 size, PasswordPurpose purpose,

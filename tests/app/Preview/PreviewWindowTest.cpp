@@ -20,6 +20,7 @@
 #include "tests/support/TestSession.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -120,10 +121,10 @@ protected:
 
     QDialog* passwordPrompt() {
         for (QWidget* widget : QApplication::topLevelWidgets())
-            if (widget->objectName() == QLatin1String("previewPasswordPrompt") && widget->isVisible())
+            if (widget->objectName() == QLatin1String("QNPasswordAlert") && widget->isVisible())
                 return qobject_cast<QDialog*>(widget);
         if (window)
-            for (auto* dialog : window->findChildren<QDialog*>(QStringLiteral("previewPasswordPrompt")))
+            for (auto* dialog : window->findChildren<QDialog*>(QStringLiteral("QNPasswordAlert")))
                 if (dialog->isVisible())
                     return dialog;
         return nullptr;
@@ -132,8 +133,8 @@ protected:
     void answerPassword(const QString& password) {
         ASSERT_TRUE(waitUntil([&] { return passwordPrompt() != nullptr; }));
         QDialog* dialog = passwordPrompt();
-        dialog->findChild<QLineEdit*>(QStringLiteral("passwordField"))->setText(password);
-        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("passwordOK")), Qt::LeftButton);
+        dialog->findChild<QComboBox*>()->setCurrentText(password);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("alertButton0")), Qt::LeftButton);
     }
 
     QString folder;
@@ -334,7 +335,7 @@ TEST_F(PreviewWindowTest, DecliningThePasswordLeavesThePaneAsItWas) {
     open(makeArchive(folder, QStringLiteral("secret")));
     select({QStringLiteral("top.txt")});
     ASSERT_TRUE(waitUntil([&] { return passwordPrompt() != nullptr; }));
-    QTest::mouseClick(passwordPrompt()->findChild<QPushButton*>(QStringLiteral("passwordCancel")),
+    QTest::mouseClick(passwordPrompt()->findChild<QPushButton*>(QStringLiteral("alertButton1")),
                       Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return !content->progressCircle()->isVisible(); }));
     EXPECT_EQ(content->preview()->kind(), platform::QuickLookView::Kind::Empty);
