@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -280,8 +281,12 @@ TEST_F(PreviewWindowTest, DragOffersFilesOnlyOnceTheyAreWritten) {
     // The files lie in the private cache, where closing the window does not take them away.
     for (const QUrl& url : urls)
         EXPECT_NE(url.toLocalFile().indexOf(u"/com.qn.Braxen/"_qs), -1);
+    const auto cached = EntryCopier::temporaryPath(QFileInfo(folder + u"/sample.zip"_qs).absoluteFilePath(),
+                                                   *entryOf(u"top.txt"_qs));
+    ASSERT_TRUE(cached && QFile::exists(*cached));
     window->close();
     QCoreApplication::processEvents();
+    EXPECT_FALSE(QFile::exists(*cached)); // the window's own copies go with it
     EXPECT_EQ(readAll(urls[1].toLocalFile()), u"top\n"_qs);
 }
 
@@ -357,6 +362,16 @@ TEST_F(PreviewWindowTest, ClosingDuringAPasswordQuestionOrAJobNeitherHangsNorCra
     select({QStringLiteral("docs/picture.png")});
     window->close();
     QTest::qWait(500);
+
+    // Closed while a drag waits for its entries: the drag ends without data, then the window goes.
+    open(makeArchive(TestSession::instance().makeFolder(u"third"_qs)));
+    QPointer<ArchivePreviewWindowController> closing = window;
+    QTimer::singleShot(0, window, [closing] {
+        if (closing)
+            closing->close();
+    });
+    std::unique_ptr<QMimeData> data(content->dragData({model->itemAt(find(u"docs"_qs))}));
+    EXPECT_TRUE(waitUntil([&] { return !closing; }));
 }
 
 TEST_F(PreviewWindowTest, HostileEntriesStayInsideTheCacheAndTheFolder) {
