@@ -90,16 +90,21 @@ void NotificationCenter::removeObservers(const QObject* context) {
 }
 
 void NotificationCenter::post(const QString& name, const QObject* object, const QVariantMap& userInfo) {
+    post(name, object ? QVariant::fromValue(const_cast<QObject*>(object)) : QVariant(), userInfo);
+}
+
+void NotificationCenter::post(const QString& name, const QVariant& object, const QVariantMap& userInfo) {
+    const Notification notification{name, object, userInfo};
+    const QObject* pointer = notification.objectPointer();
     std::vector<std::shared_ptr<Observer>> matching;
     {
         std::lock_guard lock(m_mutex);
         for (const auto& observer : m_observers) {
             if ((observer->name.isEmpty() || observer->name == name) &&
-                (!observer->object || observer->object == object))
+                (!observer->object || observer->object == pointer))
                 matching.push_back(observer);
         }
     }
-    const Notification notification{name, object, userInfo};
     for (const auto& observer : matching) {
         std::lock_guard delivery(observer->delivery);
         if (!observer->removed && observer->handler)

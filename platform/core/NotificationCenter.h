@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariant>
 #include <QVariantMap>
 #include <functional>
 #include <memory>
@@ -10,12 +11,15 @@
 
 namespace platform {
 
-/// One in-process notification: a name, the object it is about (none when null) and
-/// named values.
+/// One in-process notification: a name, the object it is about (invalid when none: an object
+/// of the process, as a QObject*, or a value such as a text or a list) and named values.
 struct Notification {
     QString name;
-    const QObject* object = nullptr;
+    QVariant object;
     QVariantMap userInfo;
+
+    /// The object when it is an object of the process, else null.
+    const QObject* objectPointer() const { return object.value<QObject*>(); }
 };
 
 /// Delivers named notifications between parts of the process that do not hold each other.
@@ -36,13 +40,16 @@ public:
     NotificationCenter(const NotificationCenter&) = delete;
     NotificationCenter& operator=(const NotificationCenter&) = delete;
 
-    /// Observes notifications of that name (every name when empty) about that object (any
-    /// object when null).
+    /// Observes notifications of that name (every name when empty) about that object of the
+    /// process (any object, or a value, when null).
     ObserverId addObserver(const QString& name, const QObject* object, QObject* context, Handler handler);
     void removeObserver(ObserverId id);
     void removeObservers(const QObject* context);
 
+    /// Posts about an object of the process, or about nothing.
     void post(const QString& name, const QObject* object = nullptr, const QVariantMap& userInfo = {});
+    /// Posts about a value (a text, a list); observers that name an object never see it.
+    void post(const QString& name, const QVariant& object, const QVariantMap& userInfo = {});
 
 private:
     struct Observer;

@@ -59,3 +59,21 @@ TEST(NotificationCenter, ObserverEndsWithItsContextOrWhenItRemovesItself) {
     EXPECT_EQ(heard, 1);
     EXPECT_EQ(selfHeard, 1);
 }
+
+TEST(NotificationCenter, AValueTravelsAsTheObjectAndAnObjectFilterNeverHearsIt) {
+    NotificationCenter center;
+    QObject context;
+    QObject sender;
+    QVariant heard;
+    int byObject = 0;
+    center.addObserver(QStringLiteral("Detected"), nullptr, &context,
+                       [&](const Notification& n) { heard = n.object; });
+    center.addObserver(QStringLiteral("Detected"), &sender, &context,
+                       [&](const Notification&) { ++byObject; });
+    center.post(QStringLiteral("Detected"), QVariant(QStringLiteral("Brand - Model")));
+    EXPECT_EQ(heard.toString(), QStringLiteral("Brand - Model"));
+    EXPECT_EQ(byObject, 0);
+    center.post(QStringLiteral("Detected"), &sender);
+    EXPECT_EQ(byObject, 1);
+    EXPECT_EQ(heard.value<QObject*>(), &sender);
+}

@@ -89,7 +89,7 @@ struct LoadedListener {
             kServerConfigLoaded, nullptr, &context, [this](const platform::Notification& n) {
                 ++heard;
                 onMainThread = QThread::currentThread() == QCoreApplication::instance()->thread();
-                EXPECT_EQ(n.object, nullptr);
+                EXPECT_FALSE(n.object.isValid());
             });
     }
 };
