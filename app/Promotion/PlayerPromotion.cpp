@@ -96,8 +96,14 @@ void PlayerPromotion::paintEvent(QPaintEvent*) {
 }
 
 void PlayerPromotion::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::ApplicationPaletteChange)
+    // A new desktop palette reaches the banner as a change of its own palette; the banner's
+    // own change of its text colour comes back here too, and is let pass.
+    if ((event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::PaletteChange) &&
+        !m_refreshing) {
+        m_refreshing = true;
         refreshAppearance();
+        m_refreshing = false;
+    }
     QWidget::changeEvent(event);
 }
 

@@ -56,6 +56,7 @@ private:
     void place();
 
     QColor m_background;
+    bool m_refreshing = false;
 };
 
 } // namespace promotion
