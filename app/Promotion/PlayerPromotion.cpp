@@ -56,6 +56,7 @@ void PlayerPromotion::setBackground(const QColor& color, const QColor& text) {
     QPalette palette = this->palette();
     palette.setColor(QPalette::WindowText, text);
     palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::ButtonText, text);
     setPalette(palette);
     update();
 }

@@ -17,6 +17,7 @@ PromoteRefloViewController::PromoteRefloViewController(QWidget* parent)
     setUpUI();
     connect(m_ui->tryBtn, &QPushButton::clicked, this, &PromoteRefloViewController::tryReflo);
     connect(m_ui->neverRemindBtn, &QCheckBox::clicked, this, &PromoteRefloViewController::neverRemindReflo);
+    adjustSize();
 }
 
 PromoteRefloViewController::~PromoteRefloViewController() = default;

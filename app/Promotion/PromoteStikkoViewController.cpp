@@ -22,6 +22,7 @@ PromoteStikkoViewController::PromoteStikkoViewController(QWidget* parent)
     connect(m_ui->btnClose, &QToolButton::clicked, this, &PromoteStikkoViewController::clickClose);
     connect(m_ui->btnNotRemind, &QCheckBox::clicked, this, &PromoteStikkoViewController::clickNotRemind);
     connect(m_ui->btnDowload, &QPushButton::clicked, this, &PromoteStikkoViewController::clickDownload);
+    adjustSize();
 }
 
 PromoteStikkoViewController::~PromoteStikkoViewController() = default;

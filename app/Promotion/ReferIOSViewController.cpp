@@ -23,6 +23,8 @@ ReferIOSViewController::ReferIOSViewController(QWidget* parent)
     m_ui->alreadyInstall->setChecked(false);
     m_ui->alreadyInstall->setText(localizedString(QStringLiteral("ReferIOS.AlreadyInstalled")));
     connect(m_ui->alreadyInstall, &QCheckBox::clicked, this, &ReferIOSViewController::alreadyInstalled);
+    // The popover takes the content's size: the height that the wrapped texts need.
+    adjustSize();
 }
 
 ReferIOSViewController::~ReferIOSViewController() = default;

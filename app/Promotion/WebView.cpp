@@ -36,6 +36,7 @@ WebView::WebView(QWidget* parent)
     setOpenLinks(false);
     setOpenExternalLinks(false);
     setFrameShape(QFrame::NoFrame);
+    document()->setDocumentMargin(18);
     connect(this, &QTextBrowser::anchorClicked, this, &WebView::followLink);
 }
 
