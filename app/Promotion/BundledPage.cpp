@@ -2,6 +2,7 @@
 
 #include "app/Common/Settings/Bundle.h"
 #include "app/Common/Settings/LocalizedString.h"
+#include "app/Common/Settings/QNDefaults.h"
 #include "app/Common/Support/Addresses.h"
 #include "app/Promotion/StartUpPromotion/BoundedDownload.h"
 #include "app/Promotion/WebView.h"
@@ -10,23 +11,38 @@
 
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace promotion {
 
-QUrl bundledPageUrl(BundledPage page) {
+namespace {
+
+QString pageName(BundledPage page) {
     switch (page) {
     case BundledPage::moreTools:
-        return QUrl(QStringLiteral("qrc:/pages/more-tools.html"));
+        return QStringLiteral("more-tools");
     case BundledPage::feedback:
-        return QUrl(QStringLiteral("qrc:/pages/feedback.html"));
+        return QStringLiteral("feedback");
     case BundledPage::review:
-        return QUrl(QStringLiteral("qrc:/pages/review.html"));
+        return QStringLiteral("review");
     case BundledPage::store:
         break;
     }
-    return QUrl(QStringLiteral("qrc:/pages/store.html"));
+    return QStringLiteral("store");
+}
+
+} // namespace
+
+QUrl bundledPageUrl(BundledPage page) {
+    // The page in the interface language ("more-tools.zh-Hans.html"), else the English one.
+    braxen::Bundle::ensureLoaded();
+    const QString name = pageName(page);
+    const QString localized = QStringLiteral(":/pages/%1.%2.html").arg(name, QNDefaults::language());
+    if (QFile::exists(localized))
+        return QUrl(QStringLiteral("qrc") + localized);
+    return QUrl(QStringLiteral("qrc:/pages/%1.html").arg(name));
 }
 
 void showBundledPage(BundledPage page, QWidget* parent) {

@@ -13,6 +13,11 @@ PromoteRefloManager& PromoteRefloManager::shared() {
 
 PromoteRefloManager::PromoteRefloManager(QObject* parent)
     : QObject(parent) {
+    // Widgets must go before the application object does; the manager lives until after it.
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] {
+        m_popover.reset();
+        m_content = nullptr;
+    });
     connect(&KelvraSSDPDiscovery::shared(), &KelvraSSDPDiscovery::notificationPosted, this,
             &PromoteRefloManager::deviceDetected);
 }

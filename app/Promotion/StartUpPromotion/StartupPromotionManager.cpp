@@ -129,6 +129,9 @@ StartupPromotionManager& StartupPromotionManager::shared() {
 StartupPromotionManager::StartupPromotionManager(QObject* parent)
     : QObject(parent)
     , m_network(new QNetworkAccessManager(this)) {
+    // Widgets must go before the application object does; the manager lives until after it.
+    if (QCoreApplication* application = QCoreApplication::instance())
+        connect(application, &QCoreApplication::aboutToQuit, this, [this] { m_windowController.reset(); });
     const QString host = braxen::Addresses::baseUrl(braxen::Addresses::promotionHost);
     if (!host.isEmpty())
         m_remoteUrl = host + QStringLiteral("/promotion/");

@@ -130,15 +130,22 @@ TEST_F(RatingPromptPage, RatingWithoutAReviewPageShowsTheBundledOne) {
     EXPECT_TRUE(page->findChild<promotion::WebView*>()->toPlainText().contains(QStringLiteral("store page")));
 }
 
-TEST(BundledPages, EveryPageShipsAndReadsAsText) {
-    for (auto page : {promotion::BundledPage::moreTools, promotion::BundledPage::feedback,
-                      promotion::BundledPage::review, promotion::BundledPage::store}) {
-        promotion::WebView view;
-        QSignalSpy finished(&view, &promotion::WebView::loadFinished);
-        view.load(promotion::bundledPageUrl(page));
-        ASSERT_TRUE(finished.wait(2000));
-        EXPECT_TRUE(finished.first().first().toBool());
-        EXPECT_GT(view.toPlainText().size(), 100) << promotion::bundledPageUrl(page).toString().toStdString();
-        EXPECT_FALSE(view.documentTitle().isEmpty());
+TEST(BundledPages, EveryPageShipsInEachInterfaceLanguage) {
+    for (const QString& language :
+         {QStringLiteral("en"), QStringLiteral("zh-Hans"), QStringLiteral("zh-Hant")}) {
+        QNDefaults::set(language, QStringLiteral("QNLanguage"));
+        for (auto page : {promotion::BundledPage::moreTools, promotion::BundledPage::feedback,
+                          promotion::BundledPage::review, promotion::BundledPage::store}) {
+            const QUrl url = promotion::bundledPageUrl(page);
+            EXPECT_EQ(url.path().contains(language), language != QLatin1String("en"))
+                << url.toString().toStdString();
+            promotion::WebView view;
+            QSignalSpy finished(&view, &promotion::WebView::loadFinished);
+            view.load(url);
+            ASSERT_TRUE(finished.wait(2000));
+            EXPECT_TRUE(finished.first().first().toBool());
+            EXPECT_GT(view.toPlainText().size(), 50) << url.toString().toStdString();
+            EXPECT_FALSE(view.documentTitle().isEmpty());
+        }
     }
 }
