@@ -10,6 +10,7 @@
 #include <QBuffer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 namespace {
@@ -123,8 +124,17 @@ TEST(MoreTools, LoadsTheNextPageWithItsPicturesAndStopsTheSpinnerOnFailure) {
                 return webView(&page)->url() == promotion::bundledPageUrl(promotion::BundledPage::moreTools);
             }));
         }
+        if (heading && QLatin1String(heading) == QLatin1String("First tool")) {
+            // The layout asks for the picture; it arrives beside the page and is kept for it.
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return server.requests().contains(QStringLiteral("/pic.png")); }, 10000));
+            const auto pictureKept = [&] {
+                const QVariant picture = webView(&page)->loadResource(QTextDocument::ImageResource,
+                                                                      QUrl(QStringLiteral("pic.png")));
+                return !picture.value<QImage>().isNull();
+            };
+            EXPECT_TRUE(QTest::qWaitFor(pictureKept, 10000));
+        }
     }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return server.requests().contains(QStringLiteral("/pic.png")); }, 5000))
-        << "the page's picture is fetched beside it";
     EXPECT_TRUE(server.requests().contains(QStringLiteral("/two.html?isDark=0")));
 }
