@@ -73,6 +73,6 @@ void RatingViewController::close() {
         m_anchor->removeEventFilter(this);
     if (parentWidget())
         parentWidget()->removeEventFilter(this);
+    // Hidden, not reparented: whoever made the prompt keeps owning it for the next turn.
     hide();
-    setParent(nullptr);
 }

@@ -1,6 +1,8 @@
 // Renders each promotion view, light and dark, as PNG files in the folder given as the
 // argument: the way to look at them without the application.
+#include "app/Common/Settings/QNDefaults.h"
 #include "app/Controls/BundleResources.h"
+#include "app/Promotion/BundledPage.h"
 #include "app/Promotion/MoreToolsViewController.h"
 #include "app/Promotion/PromoteRefloManager.h"
 #include "app/Promotion/PromoteRefloViewController.h"
@@ -111,6 +113,19 @@ void renderAll(const QString& folder, const QString& suffix) {
         controller.showWindow();
         save(controller.window(), folder, QStringLiteral("startup-promotion") + suffix);
     }
+    for (const QString& language : {QStringLiteral("en"), QStringLiteral("zh-Hans")}) {
+        QNDefaults::set(language, QStringLiteral("QNLanguage"));
+        promotion::showBundledPage(promotion::BundledPage::store, nullptr);
+        QWidget* page = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == QLatin1String("BundledPageDialog") && widget->isVisible())
+                page = widget;
+        if (page) {
+            save(page, folder, QStringLiteral("store-page-") + language + suffix);
+            page->close();
+        }
+    }
+    QNDefaults::set(QVariant(), QStringLiteral("QNLanguage"));
 }
 
 } // namespace
