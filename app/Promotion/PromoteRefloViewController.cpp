@@ -46,7 +46,9 @@ void PromoteRefloViewController::setUpUI() {
 }
 
 void PromoteRefloViewController::tryReflo() {
-    promotion::openConfiguredPage(braxen::Addresses::mirroringStorePage, promotion::BundledPage::store, this);
+    // A window of its own, not a sheet of the frameless popover.
+    promotion::openConfiguredPage(braxen::Addresses::mirroringStorePage, promotion::BundledPage::store,
+                                  nullptr);
     Q_EMIT usageEvent(QStringLiteral("PromoteReflo"), {{QStringLiteral("Action"), QStringLiteral("try")}});
 }
 

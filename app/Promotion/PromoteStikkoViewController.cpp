@@ -50,7 +50,9 @@ void PromoteStikkoViewController::clickNotRemind() {
 
 void PromoteStikkoViewController::clickDownload() {
     Q_EMIT usageEvent(QStringLiteral("PastePromote_OpenStore"));
-    promotion::openConfiguredPage(braxen::Addresses::clipboardStorePage, promotion::BundledPage::store, this);
+    // The page gets a window of its own: the popover closes right after, and its sheets with it.
+    promotion::openConfiguredPage(braxen::Addresses::clipboardStorePage, promotion::BundledPage::store,
+                                  nullptr);
     Q_EMIT stopPasteboardMonitorRequested();
     Q_EMIT closeRequested();
 }
