@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QNetworkAccessManager>
 
 namespace {
@@ -121,6 +122,26 @@ QString StartupPromotionManager::promotionFileName(const QStringList& preferredL
     return QStringLiteral("promotion-en.json");
 }
 
+QStringList StartupPromotionManager::preferredLanguages(const QStringList& userLanguages) {
+    QStringList languages;
+    for (const QString& language : userLanguages) {
+        QString name = language;
+        name.replace(QLatin1Char('_'), QLatin1Char('-'));
+        name = name.section(QLatin1Char('.'), 0, 0);
+        const QLocale locale(name);
+        if (locale.language() == QLocale::Chinese && !name.contains(QLatin1String("Hans")) &&
+            !name.contains(QLatin1String("Hant"))) {
+            const QString script = locale.script() == QLocale::TraditionalHanScript ? QStringLiteral("Hant")
+                                                                                    : QStringLiteral("Hans");
+            QStringList parts = name.split(QLatin1Char('-'));
+            parts.insert(1, script);
+            name = parts.join(QLatin1Char('-'));
+        }
+        languages.append(name);
+    }
+    return languages;
+}
+
 StartupPromotionManager& StartupPromotionManager::shared() {
     static StartupPromotionManager* manager = new StartupPromotionManager(QCoreApplication::instance());
     return *manager;
@@ -152,7 +173,7 @@ void StartupPromotionManager::checkStartUpPromotion() {
         return;
     }
     // The file name goes on a copy: the base stays as it is for the next check.
-    const QUrl document(m_remoteUrl + promotionFileName(platform::userLanguages()));
+    const QUrl document(m_remoteUrl + promotionFileName(preferredLanguages(platform::userLanguages())));
     promotion::download(*m_network, document, documentLimits, this, [this](std::optional<QByteArray> data) {
         if (!data) {
             Q_EMIT checkFinished(false);

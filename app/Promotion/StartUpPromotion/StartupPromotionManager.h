@@ -46,6 +46,9 @@ public:
     /// The document for the first preferred language: "Hans" picks the simplified Chinese one,
     /// else "Hant" the traditional one, else (no language too) the English one.
     static QString promotionFileName(const QStringList& preferredLanguages);
+    /// The user's languages with the script of a Chinese one spelled out ("zh-CN" as
+    /// "zh-Hans-CN", "zh-TW" as "zh-Hant-TW"), since desktops often name only the region.
+    static QStringList preferredLanguages(const QStringList& userLanguages);
 
     static inline const QString historyPromotionKey = QStringLiteral("historyPromotionKey");
 

@@ -71,6 +71,15 @@ TEST(StartupPromotion, PicksTheDocumentByTheFirstPreferredLanguage) {
             << languages.join(QLatin1Char(',')).toStdString();
 }
 
+TEST(StartupPromotion, SpellsOutTheScriptOfAChineseLanguage) {
+    EXPECT_EQ(
+        StartupPromotionManager::preferredLanguages({QStringLiteral("zh-CN"), QStringLiteral("zh_TW.UTF-8"),
+                                                     QStringLiteral("zh-HK"), QStringLiteral("zh-Hant-CN"),
+                                                     QStringLiteral("en-US"), QStringLiteral("de")}),
+        (QStringList{QStringLiteral("zh-Hans-CN"), QStringLiteral("zh-Hant-TW"), QStringLiteral("zh-Hant-HK"),
+                     QStringLiteral("zh-Hant-CN"), QStringLiteral("en-US"), QStringLiteral("de")}));
+}
+
 TEST(StartupPromotion, DecodesOptionalFieldsAndRejectsWrongTypes) {
     const auto decoded =
         Content::decode(R"({"promotion_id":"a","title":null,"enable":true,"bundle_id_list":[]})");
