@@ -21,6 +21,12 @@ inline const QString appReviewPage = QStringLiteral("AppReviewPage");
 inline const QString moreToolsPage = QStringLiteral("MoreToolsPage");
 /// Where support e-mail goes.
 inline const QString supportEmail = QStringLiteral("SupportEmail");
+/// The store pages of the maker's media player (one for the preview's banner, one for the
+/// banner beside it), clipboard product and screen-mirroring product.
+inline const QString mediaPlayerStorePage = QStringLiteral("MediaPlayerStorePage");
+inline const QString mediaPlayerBannerStorePage = QStringLiteral("MediaPlayerBannerStorePage");
+inline const QString clipboardStorePage = QStringLiteral("ClipboardStorePage");
+inline const QString mirroringStorePage = QStringLiteral("MirroringStorePage");
 /// Desktop-entry ids of the maker's media player and of its second edition.
 inline const QString mediaPlayerAppId = QStringLiteral("MediaPlayerAppId");
 inline const QString mediaPlayerSecondEditionAppId = QStringLiteral("MediaPlayerSecondEditionAppId");

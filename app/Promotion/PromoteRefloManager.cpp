@@ -1,0 +1,51 @@
+#include "app/Promotion/PromoteRefloManager.h"
+
+#include "app/Discovery/KelvraSSDPDiscovery.h"
+#include "app/Promotion/PromoteRefloViewController.h"
+#include "platform/widgets/Popover.h"
+
+#include <QCoreApplication>
+
+PromoteRefloManager& PromoteRefloManager::shared() {
+    static PromoteRefloManager* manager = new PromoteRefloManager(QCoreApplication::instance());
+    return *manager;
+}
+
+PromoteRefloManager::PromoteRefloManager(QObject* parent)
+    : QObject(parent) {
+    // Widgets must go before the application object does; the manager lives until after it.
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] {
+        m_popover.reset();
+        m_content = nullptr;
+    });
+    connect(&KelvraSSDPDiscovery::shared(), &KelvraSSDPDiscovery::notificationPosted, this,
+            &PromoteRefloManager::deviceDetected);
+}
+
+PromoteRefloManager::~PromoteRefloManager() = default;
+
+platform::Popover& PromoteRefloManager::popover() {
+    // Made after the manager itself, since its content reads the manager's device name.
+    if (!m_popover) {
+        m_popover = std::make_unique<platform::Popover>();
+        m_content = new PromoteRefloViewController();
+        m_popover->setContent(m_content);
+    }
+    return *m_popover;
+}
+
+PromoteRefloViewController& PromoteRefloManager::content() {
+    popover();
+    return *m_content;
+}
+
+void PromoteRefloManager::closePopover() {
+    if (m_popover)
+        m_popover->close();
+}
+
+void PromoteRefloManager::deviceDetected(const QString& name, const QString&) {
+    if (name != kelvraDeviceDetectedNotificationName)
+        return;
+    // A receiver is announced; the promotion does not act on it yet.
+}

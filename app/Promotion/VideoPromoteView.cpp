@@ -1,0 +1,66 @@
+#include "app/Promotion/VideoPromoteView.h"
+
+#include "app/Common/Settings/Bundle.h"
+#include "app/Common/Settings/LocalizedString.h"
+#include "app/Common/Support/Addresses.h"
+#include "app/Common/Support/QNUtil.h"
+#include "app/Promotion/BundledPage.h"
+#include "ui_VideoPromoteView.h"
+
+VideoPromoteView::VideoPromoteView(QWidget* parent)
+    : PlayerPromotion(parent)
+    , m_ui(std::make_unique<Ui::VideoPromoteView>()) {
+    braxen::Bundle::ensureLoaded();
+    m_ui->setupUi(this);
+    setUpUI();
+}
+
+VideoPromoteView::~VideoPromoteView() = default;
+
+VideoPromoteView* VideoPromoteView::showIn(QWidget* container, const QUrl& mediaFile) {
+    removeFrom(container);
+    auto* banner = new VideoPromoteView(container);
+    banner->mediaFileURL = mediaFile;
+    banner->attach(container);
+    return banner;
+}
+
+void VideoPromoteView::removeFrom(QWidget* container) {
+    removeAll<VideoPromoteView>(container);
+}
+
+void VideoPromoteView::setUpUI() {
+    refreshAppearance();
+    setUpOpenButton(m_ui->btnOpen);
+    m_ui->lblDescription->setText(localizedString(QStringLiteral("Promote.Player.Description")));
+    m_ui->btnClose->setToolTip(localizedString(QStringLiteral("Promote.Button.Close")));
+    connect(m_ui->btnOpen, &QPushButton::clicked, this, &VideoPromoteView::clickOpen);
+    connect(m_ui->btnClose, &QToolButton::clicked, this, &VideoPromoteView::clickClose);
+}
+
+void VideoPromoteView::refreshAppearance() {
+    if (QNUtil::isDarkMode())
+        setBackground(QColor::fromRgbF(0, 0, 0, 0.9f), QColor(235, 235, 240));
+    else
+        setBackground(QColor::fromRgbF(1, 1, 1, 0.9f), QColor(30, 30, 34));
+}
+
+void VideoPromoteView::clickOpen() {
+    if (QNUtil::installedMediaPlayerURL().installed) {
+        Q_EMIT usageEvent(QStringLiteral("VideoPromote_OpenPlayer"));
+        openWithPlayer();
+    } else {
+        Q_EMIT usageEvent(QStringLiteral("VideoPromote_OpenStore"));
+        promotion::openConfiguredPage(braxen::Addresses::mediaPlayerStorePage, promotion::BundledPage::store,
+                                      this);
+    }
+    if (closeHandler)
+        closeHandler();
+}
+
+void VideoPromoteView::clickClose() {
+    const std::function<void()> handler = closeHandler;
+    removeFromSuperview();
+    if (handler)
+        handler();
+}
