@@ -3,7 +3,8 @@
 #include "app/Controls/DrawnButton.h"
 #include "app/Controls/QNPCComponents.h"
 
-/// The Cancel button of the review of suspicious files, labelled "Cancel". Its artwork stretches to any size.
+/// The Cancel button of the review of suspicious files, labelled "Cancel" until given another text. Its
+/// artwork stretches to any size.
 class CancelSecureExtractButton : public controls::DrawnButton {
     Q_OBJECT
 public:
@@ -16,7 +17,7 @@ public:
 
 protected:
     void drawButton(QPainter& painter, const QRectF& frame) override {
-        QNPCComponents::drawCancelSecureExtractButton(
-            painter, frame, QNPCComponents::ResizingBehavior::stretch, QStringLiteral("Cancel"));
+        QNPCComponents::drawCancelSecureExtractButton(painter, frame,
+                                                      QNPCComponents::ResizingBehavior::stretch, text());
     }
 };

@@ -3,8 +3,8 @@
 #include "app/Controls/DrawnButton.h"
 #include "app/Controls/QNPCComponents.h"
 
-/// The Extract button of the review of suspicious files, labelled "Secure Extract". Its artwork stretches to
-/// any size.
+/// The Extract button of the review of suspicious files, labelled "Secure Extract" until given another text.
+/// Its artwork stretches to any size.
 class SecureExtractButton : public controls::DrawnButton {
     Q_OBJECT
 public:
@@ -18,6 +18,6 @@ public:
 protected:
     void drawButton(QPainter& painter, const QRectF& frame) override {
         QNPCComponents::drawSecureExtractButton(painter, frame, QNPCComponents::ResizingBehavior::stretch,
-                                                QStringLiteral("Secure Extract"));
+                                                text());
     }
 };

@@ -1,6 +1,7 @@
 #include "platform/core/TreeRemoval.h"
 
 #include <QFile>
+#include <QStringList>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -51,7 +52,51 @@ bool emptyFolder(int fd) {
     return ok;
 }
 
+struct FdCloser {
+    int fd = -1;
+    ~FdCloser() {
+        if (fd >= 0)
+            close(fd);
+    }
+};
+
 } // namespace
+
+bool removeTreeAt(int folderFd, const QString& name) {
+    const QByteArray native = QFile::encodeName(name);
+    if (native.isEmpty() || native.contains('/') || native == "." || native == "..")
+        return false;
+    struct stat info {};
+    if (fstatat(folderFd, native.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT;
+    if (!S_ISDIR(info.st_mode))
+        return unlinkat(folderFd, native.constData(), 0) == 0 || errno == ENOENT;
+    const int fd = openat(folderFd, native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool emptied = emptyFolder(fd);
+    return emptied && (unlinkat(folderFd, native.constData(), AT_REMOVEDIR) == 0 || errno == ENOENT);
+}
+
+bool removeBelow(const QString& folder, const QString& relativePath) {
+    QStringList steps = relativePath.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    steps.removeAll(QStringLiteral("."));
+    if (steps.isEmpty() || steps.contains(QStringLiteral("..")))
+        return false;
+    FdCloser current{
+        open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)};
+    if (current.fd < 0)
+        return false;
+    for (qsizetype i = 0; i + 1 < steps.size(); ++i) {
+        const int next = openat(current.fd, QFile::encodeName(steps.at(i)).constData(),
+                                O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0)
+            return errno == ENOENT;
+        close(current.fd);
+        current.fd = next;
+    }
+    return removeTreeAt(current.fd, steps.constLast());
+}
 
 bool removeTree(const QString& path) {
     const QByteArray native = QFile::encodeName(path);

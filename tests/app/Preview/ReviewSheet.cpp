@@ -1,0 +1,69 @@
+// Not a test: grabs the review sheet into PNG files, in the light and the dark palette and in each
+// interface language, to be looked at. Run it with a throw-away HOME: it stores the language.
+#include "app/Common/Settings/QNDefaults.h"
+#include "app/Preview/SecureExtractViewController.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStyleFactory>
+
+namespace {
+
+QPalette darkPalette() {
+    QPalette p;
+    p.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2b));
+    p.setColor(QPalette::WindowText, QColor(0xe6, 0xe6, 0xe6));
+    p.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+    p.setColor(QPalette::AlternateBase, QColor(0x33, 0x33, 0x33));
+    p.setColor(QPalette::Text, QColor(0xe6, 0xe6, 0xe6));
+    p.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3a));
+    p.setColor(QPalette::ButtonText, QColor(0xe6, 0xe6, 0xe6));
+    p.setColor(QPalette::Highlight, QColor(0x2f, 0x7d, 0xe1));
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    return p;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("review-sheets");
+    const QString extracted = folder + QStringLiteral("/Holiday photos 2024");
+    const QStringList entries{
+        QStringLiteral("setup.exe"),
+        QStringLiteral("Photos/Beach/DSC_0042.jpg.exe"),
+        QStringLiteral("Read me first.url"),
+        QStringLiteral("<b>Free prize</b>.URL"),
+        QStringLiteral("Documents/Travel/2024/Summer/Itinerary and bookings for the whole "
+                       "family trip.htm"),
+        QStringLiteral("Links/gallery.webloc.lnk")};
+    for (const QString& entry : entries) {
+        const QString path = extracted + QLatin1Char('/') + entry;
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("x");
+    }
+    const QPalette light = QApplication::palette();
+    for (const QString& language :
+         {QStringLiteral("en"), QStringLiteral("zh-Hans"), QStringLiteral("zh-Hant")}) {
+        QNDefaults::set(language, QStringLiteral("QNLanguage"));
+        for (const bool dark : {false, true}) {
+            QApplication::setPalette(dark ? darkPalette() : light);
+            QWidget window;
+            window.resize(760, 520);
+            window.show();
+            SecureExtractViewController* review =
+                SecureExtractViewController::present(&window, entries, extracted, false);
+            QApplication::processEvents();
+            review->grab().save(folder + QStringLiteral("/review-") + language +
+                                (dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png")));
+            review->pressCancel();
+            QApplication::processEvents();
+        }
+    }
+    return 0;
+}
