@@ -63,10 +63,6 @@ bool ConfirmCompressionViewController::isUsableName(const QString& name) {
     return !name.trimmed().isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
 }
 
-int ConfirmCompressionViewController::sliderLevel(qint64 stored) {
-    return static_cast<int>(std::clamp<qint64>(stored, minimumLevel, maximumLevel));
-}
-
 QString ConfirmCompressionViewController::defaultSaveName(std::span<const QNFile> fileItems) {
     if (fileItems.size() == 1 && fileItems.front().fileObject) {
         // File managers here show extensions, so the name is the file's whole name.
@@ -133,9 +129,8 @@ void ConfirmCompressionViewController::viewDidLoad() {
     m_ui->securePasswordBtn->setChecked(m_isSecure);
     showMasked(m_isSecure);
 
-    m_ui->compressLevelSlider->setRange(minimumLevel, maximumLevel);
-    m_ui->compressLevelSlider->setValue(
-        sliderLevel(QNDefaults::integer(QStringLiteral("CompressionLevel"), 5)));
+    m_ui->compressLevelSlider->setRange(CompressionOptions::minimumLevel, CompressionOptions::maximumLevel);
+    m_ui->compressLevelSlider->setValue(CompressionOptions::storedLevel());
 
     connect(m_ui->nameTextField, &QLineEdit::textChanged, this,
             &ConfirmCompressionViewController::nameDidChange);
@@ -166,7 +161,8 @@ QSlider* ConfirmCompressionViewController::compressLevelSlider() const {
 }
 
 CompressionOptions ConfirmCompressionViewController::options() const {
-    return {m_savePath, realPassword(), sliderLevel(m_ui->compressLevelSlider->value())};
+    return {m_savePath, realPassword(),
+            CompressionOptions::levelWithinRange(m_ui->compressLevelSlider->value())};
 }
 
 void ConfirmCompressionViewController::updateSavePath() {
@@ -260,7 +256,8 @@ void ConfirmCompressionViewController::compressAction() {
 
 void ConfirmCompressionViewController::confirm() {
     m_answered = true;
-    Q_EMIT compressionSheetDidConfirm(m_savePath, sliderLevel(m_ui->compressLevelSlider->value()));
+    Q_EMIT compressionSheetDidConfirm(
+        m_savePath, CompressionOptions::levelWithinRange(m_ui->compressLevelSlider->value()));
     QDialog::done(QDialog::Accepted);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Common/Operations/QNFile.h"
+#include "app/Prompts/CompressionOptions.h"
 
 #include <QDialog>
 #include <QList>
@@ -15,16 +16,6 @@ class QSlider;
 namespace Ui {
 class ConfirmCompressionViewController;
 }
-
-/// What the person chose in the compression sheet.
-struct CompressionOptions {
-    /// The archive to make: folder, name and ".zip"; the sheet may write into its folder.
-    QString savePath;
-    /// Empty for none.
-    QString password;
-    /// The slider's level, always within the levels the archive library takes.
-    int level = 5;
-};
 
 /// The sheet shown before every compression: the new archive's name and folder, an optional
 /// password (typed, the default one, or a recent one) that can be shown or hidden, and the
@@ -57,16 +48,11 @@ public:
     CompressionOptions options() const;
 
     static inline const QString saveExtension = QStringLiteral("zip");
-    /// The levels of the archive library: 0 stores, 9 packs tightest.
-    static constexpr int minimumLevel = 0;
-    static constexpr int maximumLevel = 9;
 
     /// The folder joined with "name.extension" as one more path component.
     static QString joinSavePath(const QString& folder, const QString& name, const QString& extension);
     /// A name that makes one file in the folder: not empty, no "/" nor NUL.
     static bool isUsableName(const QString& name);
-    /// A stored level as the slider shows it: out-of-range values go to the nearest end.
-    static int sliderLevel(qint64 stored);
     /// The proposed name: the one item's file name, else the default archive name.
     static QString defaultSaveName(std::span<const QNFile> fileItems);
 

@@ -157,6 +157,31 @@ TEST(CompressionSheet, StoredLevelShowsWithinTheSliderRange) {
     }
 }
 
+TEST(CompressionOptionsRules, VolumeSizeFollowsTheStoredSettingsWithinTheOfferedRange) {
+    struct Case {
+        QVariant split, each;
+        qint64 bytes;
+    };
+    const QList<Case> cases = {
+        {QVariant(), QVariant(), 0},
+        {false, 100, 0},
+        {true, 100, 100'000'000},
+        {1, 100, 100'000'000},
+        {QStringLiteral("YES"), 100, 0},
+        {true, QVariant(), 512'000'000},
+        {true, QStringLiteral("100"), 512'000'000},
+        {true, 0, 1'000'000},
+        {true, -5, 1'000'000},
+        {true, 99'999'999, 10'240'000'000},
+    };
+    for (const Case& c : cases) {
+        QNDefaults::set(c.split, QStringLiteral("SplitToVolumes"));
+        QNDefaults::set(c.each, QStringLiteral("EachVolumeSize"));
+        EXPECT_EQ(CompressionOptions::storedVolumeSize(), c.bytes)
+            << c.split.toString().toStdString() << " " << c.each.toString().toStdString();
+    }
+}
+
 TEST(CompressionSheet, DefaultPasswordFillsInMaskedAndRecentOnesAreOffered) {
     ASSERT_TRUE(TestSession::instance().startKeyring());
     const QString docs = TestSession::instance().makeFolder(QStringLiteral("Docs"));
