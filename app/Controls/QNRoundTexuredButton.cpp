@@ -26,6 +26,9 @@ QSize QNRoundTexuredButton::sizeHint() const {
 void QNRoundTexuredButton::drawButton(QPainter& painter, const QRectF& frame) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
+    // A button that cannot be pressed must look it, whatever colours its form gave it.
+    if (!isEnabled())
+        painter.setOpacity(painter.opacity() * 0.4);
     QPainterPath path;
     path.addRoundedRect(frame.adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
     painter.fillPath(path, m_bgColor);

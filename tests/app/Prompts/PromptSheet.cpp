@@ -2,9 +2,11 @@
 // interface language, to be looked at. Run it with a throw-away HOME: it stores the language.
 #include "app/Common/Passwords/QNPasswordManager.h"
 #include "app/Common/Settings/QNDefaults.h"
+#include "app/Prompts/ConfirmCompressionViewController.h"
 #include "app/Prompts/PasswordInputViewController.h"
 #include "app/Prompts/QNErrorAlert.h"
 #include "app/Prompts/QNPasswordAlert.h"
+#include "app/Prompts/UnarchiveProgressViewController.h"
 #include "platform/core/LocalFile.h"
 
 #include <QApplication>
@@ -55,6 +57,9 @@ int main(int argc, char** argv) {
     archive.close();
     QNFile file;
     file.fileObject = platform::LocalFile::make(archive.fileName());
+    QNFile other;
+    other.fileObject = platform::LocalFile::make(deep);
+    QNPasswordManager::shared().insertCompressPasswordWithPassword(QStringLiteral("recent one"));
 
     for (const QString& language :
          {QStringLiteral("en"), QStringLiteral("zh-Hans"), QStringLiteral("zh-Hant")}) {
@@ -79,6 +84,20 @@ int main(int argc, char** argv) {
             QTest::keyClicks(withBook.findChild<QLineEdit*>(QStringLiteral("passwordEntry")),
                              QStringLiteral("typed"));
             save(&withBook, folder, QStringLiteral("password-sheet-typed-") + suffix);
+
+            ConfirmCompressionViewController compression({file}, &window);
+            save(&compression, folder, QStringLiteral("compression-sheet-") + suffix);
+            ConfirmCompressionViewController many({file, other}, &window);
+            QTest::keyClicks(many.findChild<QLineEdit*>(QStringLiteral("passwordEntry")),
+                             QStringLiteral("pw"));
+            save(&many, folder, QStringLiteral("compression-sheet-many-") + suffix);
+            many.findChild<QLineEdit*>(QStringLiteral("nameTextField"))->setText(QString());
+            save(&many, folder, QStringLiteral("compression-sheet-noname-") + suffix);
+
+            UnarchiveProgressViewController progress(&window);
+            save(&progress, folder, QStringLiteral("progress-sheet-start-") + suffix);
+            progress.updateProgress(0.424);
+            save(&progress, folder, QStringLiteral("progress-sheet-") + suffix);
 
             std::unique_ptr<QNPasswordAlert> alert(
                 QNPasswordAlert::make(QStringLiteral("a.zip"), 1, QNPasswordAlertPurpose::preview, &window));
