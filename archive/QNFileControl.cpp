@@ -1,0 +1,105 @@
+#include "archive/QNFileControl.h"
+
+#include "archive/read/Fd.h"
+#include "archive/read/SafeWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QRegularExpression>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace {
+
+QString lowerName(const QString& pathOrName) {
+    return pathOrName.section(QLatin1Char('/'), -1).toLower();
+}
+
+bool hasSuffix(const QString& name, std::initializer_list<const char*> suffixes) {
+    for (const char* suffix : suffixes)
+        if (name.endsWith(QLatin1Char('.') + QLatin1String(suffix)) && name.size() > int(qstrlen(suffix)) + 1)
+            return true;
+    return false;
+}
+
+QIcon themed(std::initializer_list<QString> names) {
+    for (const QString& name : names)
+        if (!name.isEmpty() && QIcon::hasThemeIcon(name))
+            return QIcon::fromTheme(name);
+    return QIcon::fromTheme(*names.begin());
+}
+
+} // namespace
+
+QNFileControl& QNFileControl::sharedInstance() {
+    static QNFileControl instance;
+    return instance;
+}
+
+bool QNFileControl::checkNameTypeForArchive(const QString& pathOrName) {
+    const QString name = lowerName(pathOrName);
+    if (hasSuffix(name, {"zip",  "zipx", "7z",  "rar", "tar",  "gz",   "tgz", "bz2", "tbz",
+                         "tbz2", "xz",   "txz", "zst", "tzst", "lz4",  "z",   "taz", "lzma",
+                         "tlz",  "cab",  "lzh", "lha", "iso",  "cpio", "jar", "xar"}))
+        return true;
+    // Later volumes of a set: .z01, .r00, .001.
+    static const QRegularExpression volume(QStringLiteral("\\.(z\\d\\d|r\\d\\d|\\d{3})$"));
+    return volume.match(name).hasMatch();
+}
+
+bool QNFileControl::checkNameTypeForEXE(const QString& name) {
+    return hasSuffix(lowerName(name), {"exe", "msi", "com", "bat", "cmd", "scr", "pif", "cpl"});
+}
+
+bool QNFileControl::checkNameTypeForDMS(const QString& name) {
+    return hasSuffix(lowerName(name), {"dmg", "sparseimage", "sparsebundle", "smi", "img"});
+}
+
+QIcon QNFileControl::folderIcon() {
+    return themed({QStringLiteral("folder"), QStringLiteral("inode-directory")});
+}
+
+QIcon QNFileControl::iconForFilePath(const QString& path) {
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension);
+    return themed({type.iconName(), type.genericIconName(), QStringLiteral("text-x-generic"),
+                   QStringLiteral("application-octet-stream")});
+}
+
+QString QNFileControl::humanReadableFileTypeForFileName(const QString& name) {
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(name, QMimeDatabase::MatchExtension);
+    if (!type.isValid() || type.isDefault())
+        return {};
+    return type.comment();
+}
+
+QString QNFileControl::typeDescriptionFor(const QString& typeIdentifier) {
+    QString mime = typeIdentifier;
+    if (typeIdentifier == QLatin1String("public.folder") ||
+        typeIdentifier == QLatin1String("public.directory"))
+        mime = QStringLiteral("inode/directory");
+    else if (typeIdentifier == QLatin1String("public.item") || typeIdentifier == QLatin1String("public.data"))
+        mime = QStringLiteral("application/octet-stream");
+    const QMimeType type = QMimeDatabase().mimeTypeForName(mime);
+    return type.isValid() ? type.comment() : QString();
+}
+
+bool QNFileControl::checkIsDir(const QString& path) const {
+    return QFileInfo(path).isDir();
+}
+
+bool QNFileControl::checkIsEmptyDir(const QString& path) const {
+    return QFileInfo(path).isDir() &&
+           QDir(path).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+bool QNFileControl::deleteFile(const QString& path) const {
+    const QFileInfo info(path);
+    const QByteArray parent = QFile::encodeName(info.absolutePath());
+    qnla::UniqueFd dir(::open(parent.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir.valid())
+        return false;
+    const QByteArray name = QFile::encodeName(info.fileName());
+    return qnla::removeTree(dir.get(), name.constData());
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "archive/read/EntryNames.h"
+#include "archive/read/Protocol.h"
+#include "archive/read/SafeWriter.h"
+#include "archive/read/Volumes.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace worker {
+
+/// The worker's end of the channel to the library.
+class Channel {
+public:
+    explicit Channel(int fd)
+        : m_fd(fd) {}
+    void send(qnla::protocol::Kind kind, const std::string& payload);
+    /// Queues a message to go with the next send, so that long listings take few writes.
+    void queue(qnla::protocol::Kind kind, const std::string& payload);
+    /// Blocks for the next message; none when the library has gone.
+    std::optional<qnla::protocol::Message> receive();
+
+private:
+    void writeLocked(const std::string& bytes);
+    int m_fd;
+    std::mutex m_sendMutex;
+    std::string m_pending;
+    qnla::protocol::FrameReader m_reader;
+};
+
+struct Result {
+    qnla::protocol::Outcome outcome = qnla::protocol::Outcome::Ok;
+    std::string message;
+    /// The engine cannot read this archive but another one may.
+    bool tryAnother = false;
+};
+
+/// What one run of the worker is asked to do, and its ways to report back.
+class Job {
+public:
+    Job(Channel& channel)
+        : m_channel(channel) {}
+
+    bool listOnly = false;
+    qnla::VolumeSet volumes;
+    std::string archiveName;
+    std::optional<std::string> password;
+    std::set<std::string> selection;
+    /// The staging directory the extraction writes into; -1 for a listing.
+    int staging = -1;
+    std::uint64_t totalBytes = 0;
+    std::atomic<bool> usedPassword{false};
+    /// The checksums the zip's central directory records, by raw name, for the engines that
+    /// do not check them all themselves.
+    std::map<std::string, std::uint32_t> zipChecksums;
+
+    bool selected(const qnla::EntryPath& path) const;
+    /// Throttled: at most a few reports a second reach the library.
+    void progress(std::uint64_t done, bool force = false);
+    void count(std::uint32_t written, std::uint32_t total);
+    void listEntry(const qnla::EntryPath& path, std::uint64_t size, qnla::protocol::EntryType type,
+                   std::int64_t mtime);
+    /// Reports a damaged entry and learns whether to go on; once told yes, goes on silently.
+    bool askContinue(const std::string& path, const std::string& reason);
+    bool continued() const { return m_continued; }
+
+private:
+    Channel& m_channel;
+    std::mutex m_mutex;
+    std::chrono::steady_clock::time_point m_lastProgress{};
+    bool m_continued = false;
+    bool m_refused = false;
+};
+
+/// Writes all of a buffer; false on any error (a full disk among them).
+bool writeAll(int fd, const void* data, std::size_t size);
+
+} // namespace worker

@@ -1,0 +1,368 @@
+#include "archive/worker/Engines.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <map>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <zlib.h>
+
+extern char** environ;
+
+namespace worker {
+
+using namespace qnla;
+using protocol::EntryType;
+using protocol::Outcome;
+
+namespace {
+
+std::string findProgram() {
+    for (const char* candidate : {"/usr/bin/7zz", "/usr/local/bin/7zz", "/usr/bin/7z"})
+        if (::access(candidate, X_OK) == 0)
+            return candidate;
+    return {};
+}
+
+// One run of 7zz: the password goes through its standard input, never its arguments or
+// environment; standard output is read as it comes, standard error is kept for the verdict.
+class Run {
+public:
+    bool start(const std::string& program, const std::vector<std::string>& args,
+               const std::optional<std::string>& password) {
+        int in[2], out[2], err[2];
+        if (::pipe2(in, O_CLOEXEC) || ::pipe2(out, O_CLOEXEC) || ::pipe2(err, O_CLOEXEC))
+            return false;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(program.c_str()));
+        for (const auto& arg : args)
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        // A plain environment: a locale for the names, nothing else of ours.
+        char locale[] = "LC_ALL=C.UTF-8";
+        char path[] = "PATH=/usr/bin:/bin";
+        char* env[] = {locale, path, nullptr};
+        const int spawned = ::posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), env);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(in[0]);
+        ::close(out[1]);
+        ::close(err[1]);
+        m_out.reset(out[0]);
+        UniqueFd input(in[1]);
+        if (spawned != 0) {
+            ::close(err[0]);
+            return false;
+        }
+        m_errThread = std::thread([this, fd = err[0]] {
+            char buffer[4096];
+            ssize_t n;
+            while ((n = ::read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
+                if (n > 0 && m_err.size() < (1u << 20))
+                    m_err.append(buffer, std::size_t(n));
+            ::close(fd);
+        });
+        // The program asks for a password only when it needs one; an empty line is none.
+        const std::string line = password.value_or(std::string()) + "\n";
+        writeAll(input.get(), line.data(), line.size());
+        return true;
+    }
+
+    int out() const { return m_out.get(); }
+
+    /// Reads exactly size bytes, or fewer at the end of the output.
+    std::size_t read(char* buffer, std::size_t size) {
+        std::size_t done = 0;
+        while (done < size) {
+            const ssize_t n = ::read(m_out.get(), buffer + done, size - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            done += std::size_t(n);
+        }
+        return done;
+    }
+
+    /// Waits for the end; the exit status, or -1 when it did not exit normally.
+    int finish() {
+        m_out.reset();
+        int status = 0;
+        while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (m_errThread.joinable())
+            m_errThread.join();
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    ~Run() {
+        if (m_errThread.joinable()) {
+            ::kill(m_pid, SIGKILL);
+            finish();
+        }
+    }
+
+    const std::string& errors() const { return m_err; }
+
+private:
+    pid_t m_pid = -1;
+    UniqueFd m_out;
+    std::thread m_errThread;
+    std::string m_err;
+};
+
+struct Item {
+    std::string path;
+    bool directory = false;
+    bool symlink = false;
+    bool encrypted = false;
+    std::uint64_t size = 0;
+    std::optional<mode_t> mode;
+    std::optional<timespec> mtime;
+    std::optional<std::uint32_t> crc;
+};
+
+std::optional<timespec> parseTime(const std::string& text) {
+    tm parts{};
+    int fraction = 0;
+    if (std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d", &parts.tm_year, &parts.tm_mon, &parts.tm_mday,
+                    &parts.tm_hour, &parts.tm_min, &parts.tm_sec) != 6)
+        return std::nullopt;
+    (void)fraction;
+    parts.tm_year -= 1900;
+    parts.tm_mon -= 1;
+    parts.tm_isdst = -1;
+    const time_t value = std::mktime(&parts);
+    if (value == time_t(-1))
+        return std::nullopt;
+    return timespec{value, 0};
+}
+
+// "A -rw-r--r--", "D drwxr-xr-x", "A lrwxrwxrwx" or a bare Windows attribute string.
+void parseAttributes(const std::string& text, Item& item) {
+    const auto space = text.find(' ');
+    const std::string flags = text.substr(0, space);
+    if (flags.find('D') != std::string::npos)
+        item.directory = true;
+    if (space == std::string::npos)
+        return;
+    const std::string perms = text.substr(space + 1, 10);
+    if (perms.size() != 10)
+        return;
+    if (perms[0] == 'd')
+        item.directory = true;
+    if (perms[0] == 'l')
+        item.symlink = true;
+    mode_t mode = 0;
+    for (int i = 0; i < 9; ++i)
+        if (perms[std::size_t(i + 1)] != '-')
+            mode |= mode_t(1) << (8 - i);
+    item.mode = mode;
+}
+
+std::vector<Item> parseListing(const std::string& text, bool& ok) {
+    std::vector<Item> items;
+    ok = false;
+    const auto start = text.find("\n----------\n");
+    if (start == std::string::npos)
+        return items;
+    ok = true;
+    std::size_t pos = start + 12;
+    Item current;
+    bool have = false;
+    while (pos <= text.size()) {
+        auto end = text.find('\n', pos);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(pos, end - pos);
+        pos = end + 1;
+        if (line.empty()) {
+            if (have)
+                items.push_back(current);
+            current = Item();
+            have = false;
+            continue;
+        }
+        const auto eq = line.find(" = ");
+        const std::string key = eq == std::string::npos ? line : line.substr(0, eq);
+        const std::string value = eq == std::string::npos ? std::string() : line.substr(eq + 3);
+        if (key == "Path") {
+            if (have)
+                items.push_back(current);
+            current = Item();
+            current.path = value;
+            have = true;
+        } else if (key == "Folder") {
+            current.directory = current.directory || value == "+";
+        } else if (key == "Size") {
+            current.size = std::strtoull(value.c_str(), nullptr, 10);
+        } else if (key == "Attributes") {
+            parseAttributes(value, current);
+        } else if (key == "Modified") {
+            current.mtime = parseTime(value);
+        } else if (key == "Encrypted") {
+            current.encrypted = value == "+";
+        } else if (key == "CRC" && !value.empty()) {
+            current.crc = std::uint32_t(std::strtoul(value.c_str(), nullptr, 16));
+        }
+    }
+    if (have)
+        items.push_back(current);
+    return items;
+}
+
+Result verdict(const Job& job, const std::string& errors, bool passwordGiven) {
+    if (errors.find("Wrong password") != std::string::npos ||
+        errors.find("wrong password") != std::string::npos ||
+        errors.find("encrypted archive") != std::string::npos)
+        return {passwordGiven ? Outcome::WrongPassword : Outcome::NeedPassword, "wrong password"};
+    if (errors.find("Missing volume") != std::string::npos ||
+        (job.volumes.isVolumes() && errors.find("Unexpected end") != std::string::npos))
+        return {Outcome::MissingVolume, "a volume is missing"};
+    if (errors.find("Cannot open the file as archive") != std::string::npos ||
+        errors.find("Unsupported") != std::string::npos)
+        return {Outcome::Unsupported, "unsupported"};
+    return {Outcome::Failed, "the archive is damaged"};
+}
+
+} // namespace
+
+Result runSevenZip(Job& job) {
+    const std::string program = findProgram();
+    if (program.empty())
+        return {Outcome::Unsupported, "7zz is not installed"};
+    const std::string& archive = job.volumes.first();
+    // "-p" is never passed: a password on the command line is visible to every user.
+    Run list;
+    if (!list.start(program, {"l", "-slt", "-sccUTF-8", "-bd", "--", archive}, job.password))
+        return {Outcome::Unsupported, "cannot start 7zz"};
+    std::string listing;
+    char buffer[1 << 16];
+    for (std::size_t n; (n = list.read(buffer, sizeof buffer)) > 0;)
+        listing.append(buffer, n);
+    const int listStatus = list.finish();
+    bool parsed = false;
+    std::vector<Item> items = parseListing(listing, parsed);
+    if (listStatus != 0 || !parsed)
+        return verdict(job, list.errors() + listing, job.password.has_value());
+    if (std::any_of(items.begin(), items.end(), [](const Item& item) { return item.encrypted; })) {
+        if (!job.password)
+            return {Outcome::NeedPassword, "a password is needed"};
+        job.usedPassword = true;
+    } else if (job.password && listing.find("7zAES") != std::string::npos) {
+        job.usedPassword = true; // the names themselves were encrypted
+    }
+
+    if (job.listOnly) {
+        for (const auto& item : items) {
+            const EntryPath path = splitEntryPath(item.path);
+            if (!path.empty())
+                job.listEntry(path, item.size,
+                              item.directory ? EntryType::Directory
+                              : item.symlink ? EntryType::Symlink
+                                             : EntryType::File,
+                              item.mtime ? item.mtime->tv_sec : 0);
+        }
+        return {};
+    }
+
+    Run extract;
+    if (!extract.start(program, {"x", "-so", "-sccUTF-8", "-bd", "-y", "--", archive}, job.password))
+        return {Outcome::Unsupported, "cannot start 7zz"};
+    SafeWriter writer(job.staging);
+    const mode_t fileDefault = 0666 & ~currentUmask();
+    std::uint64_t consumed = 0;
+    std::uint32_t written = 0;
+    bool failed = false;
+    std::string reason;
+    std::vector<char> chunk(1 << 20);
+    for (const auto& item : items) {
+        const EntryPath path = splitEntryPath(item.path);
+        const bool wanted = !path.empty() && job.selected(path);
+        if (item.directory) {
+            if (wanted && !writer.makeDirectory(path, item.mode, item.mtime)) {
+                failed = true;
+                reason = "cannot make a folder";
+                break;
+            }
+            continue;
+        }
+        // The output is every file's data, one after another in the listing's order.
+        UniqueFd fd;
+        std::string linkTarget;
+        if (wanted && !item.symlink) {
+            fd = writer.createFile(path);
+            if (!fd.valid()) {
+                failed = true;
+                reason = "cannot create a file";
+                break;
+            }
+        }
+        std::uint32_t crc = std::uint32_t(crc32(0, nullptr, 0));
+        std::uint64_t left = item.size;
+        bool ok = true;
+        while (left > 0) {
+            const std::size_t want = std::size_t(std::min<std::uint64_t>(left, chunk.size()));
+            const std::size_t got = extract.read(chunk.data(), want);
+            if (got != want) {
+                ok = false;
+                break;
+            }
+            crc = std::uint32_t(crc32(crc, reinterpret_cast<const Bytef*>(chunk.data()), unsigned(got)));
+            if (fd.valid() && !writeAll(fd.get(), chunk.data(), got)) {
+                ok = false;
+                break;
+            }
+            if (item.symlink && linkTarget.size() < 65536)
+                linkTarget.append(chunk.data(), got);
+            left -= got;
+            consumed += got;
+            job.progress(std::min(consumed, job.totalBytes));
+        }
+        if (ok && item.crc && crc != *item.crc)
+            ok = false;
+        if (ok && wanted) {
+            ok = item.symlink ? writer.makeSymlink(path, linkTarget, item.mtime)
+                              : writer.finishFile(std::move(fd), item.mode.value_or(fileDefault), item.mtime);
+        }
+        if (!ok) {
+            fd.reset();
+            if (wanted)
+                writer.removeEntry(path);
+            failed = true;
+            reason = "damaged data";
+            break;
+        }
+        if (wanted)
+            job.count(++written, std::uint32_t(items.size()));
+    }
+    // Anything after the last entry means the listing and the data disagree.
+    if (!failed && extract.read(chunk.data(), 1) != 0) {
+        failed = true;
+        reason = "unexpected data";
+    }
+    const int status = extract.finish();
+    if (status != 0) {
+        Result result = verdict(job, extract.errors(), job.password.has_value());
+        if (result.outcome == Outcome::Unsupported)
+            result.outcome = Outcome::Failed;
+        return result;
+    }
+    if (failed)
+        return {Outcome::Failed, reason};
+    writer.finishDirectories();
+    job.progress(job.totalBytes, true);
+    return {};
+}
+
+} // namespace worker

@@ -1,0 +1,144 @@
+// Hostile and damaged archives: nothing is written outside the result, and damage is a failure.
+#include "tests/archive/read/ArchiveTestSupport.h"
+#include "tests/support/TestSession.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using namespace archivetest;
+
+namespace {
+
+class HostileArchives : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(HostileArchives, WriteNothingOutsideTheResult) {
+    const QString kind = QString::fromLatin1(GetParam());
+    const QString dir = TestSession::instance().makeFolder(kind);
+    // The destination lies two levels down, so that "../" and "../../" both land in watched folders.
+    const QString outside = dir + QStringLiteral("/outside");
+    const QString dest = dir + QStringLiteral("/a/b");
+    QDir().mkpath(outside);
+    QDir().mkpath(dest);
+    QFile secret(outside + QStringLiteral("/secret.txt"));
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+    secret.write("untouched");
+    secret.close();
+    const QString archive =
+        dir + (kind == QLatin1String("hostile-zip") ? QStringLiteral("/h.zip") : QStringLiteral("/h.tar"));
+    ASSERT_TRUE(fixture(dir, {kind, archive, outside}));
+
+    const Outcome outcome = extract({archive, dest, {}, std::nullopt, false});
+    // Whatever the verdict, the world outside the destination is as it was.
+    EXPECT_EQ(entriesOf(outside), QStringList{QStringLiteral("secret.txt")});
+    ASSERT_TRUE(secret.open(QIODevice::ReadOnly));
+    EXPECT_EQ(secret.readAll(), QByteArray("untouched"));
+    struct stat info;
+    ASSERT_EQ(::stat(QFile::encodeName(secret.fileName()).constData(), &info), 0);
+    EXPECT_EQ(info.st_nlink, 1u) << "a hard link reached a file outside";
+    EXPECT_EQ(entriesOf(dir + QStringLiteral("/a")), QStringList{QStringLiteral("b")});
+    EXPECT_EQ(entriesOf(dir).filter(QStringLiteral("escape")), QStringList());
+    if (outcome.resultPath) {
+        EXPECT_TRUE(outcome.resultPath->startsWith(dest + QLatin1Char('/')));
+        const auto tree = describe(*outcome.resultPath);
+        for (const auto& [path, what] : tree) {
+            EXPECT_FALSE(path.contains(QStringLiteral(".."))) << path.toStdString();
+            // No setuid, setgid or sticky bit survives.
+            if (what.startsWith(QLatin1String("f:"))) {
+                EXPECT_EQ(what.section(QLatin1Char(':'), 1, 1).toInt(nullptr, 8) & 07000, 0)
+                    << path.toStdString();
+            }
+        }
+        // Names with ".." lose those parts and stay inside.
+        if (kind == QLatin1String("hostile-zip"))
+            EXPECT_TRUE(QFile::exists(*outcome.resultPath + QStringLiteral("/escape-dotdot.txt")));
+        else
+            EXPECT_TRUE(QFile::exists(*outcome.resultPath + QStringLiteral("/kept.txt")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, HostileArchives, ::testing::Values("hostile-zip", "hostile-tar"),
+                         [](const auto& info) {
+                             return QString::fromLatin1(info.param).remove(QLatin1Char('-')).toStdString();
+                         });
+
+struct DamageCase {
+    const char* name;
+    const char* command; // in the test folder, making d.* from the tree in src/
+    const char* archive;
+};
+
+void PrintTo(const DamageCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DamagedArchives : public ::testing::TestWithParam<DamageCase> {};
+
+TEST_P(DamagedArchives, FailAndLeaveNothing) {
+    const DamageCase& c = GetParam();
+    const QString dir = TestSession::instance().makeFolder(QString::fromLatin1(c.name));
+    makeSourceTree(dir + QStringLiteral("/src"));
+    QString command = QString::fromLatin1(c.command);
+    command.replace(QStringLiteral("%F"),
+                    TestSession::sourceDir() + QStringLiteral("/tests/archive/read/fixtures.py"));
+    ASSERT_TRUE(sh(dir, command));
+    const QString out =
+        TestSession::instance().makeFolder(QString::fromLatin1(c.name) + QStringLiteral("-out"));
+    auto delegate = std::make_shared<ScriptedDelegate>();
+    const Outcome outcome = extract(
+        {dir + QLatin1Char('/') + QString::fromLatin1(c.archive), out, {}, std::nullopt, true}, delegate);
+    EXPECT_FALSE(outcome.succeeded);
+    EXPECT_FALSE(outcome.cancelled);
+    EXPECT_FALSE(outcome.resultPath);
+    EXPECT_EQ(entriesOf(out), QStringList()) << "a failed job leaves nothing, not even its staging folder";
+    // unlinkOnSuccess keeps the archive after a failure.
+    EXPECT_TRUE(QFile::exists(dir + QLatin1Char('/') + QString::fromLatin1(c.archive)));
+    EXPECT_FALSE(delegate->askedOnMainThread);
+}
+
+const DamageCase damageCases[] = {
+    {"zip_bad_crc_stored", "python3 %F damaged d.zip badcrc", "d.zip"},
+    {"zip_bad_crc_deflated", "python3 %F damaged d.zip badcrc-deflate", "d.zip"},
+    {"zip_truncated", "cd src && zip -qr ../full.zip . && cd .. && head -c 150000 full.zip > d.zip", "d.zip"},
+    {"tar_gz_truncated", "tar -C src -czf full.tgz . && head -c 100000 full.tgz > d.tar.gz", "d.tar.gz"},
+    {"tar_gz_corrupt",
+     "tar -C src -czf d.tar.gz . && printf 'XXXXXXXX' | dd of=d.tar.gz bs=1 seek=30000 conv=notrunc "
+     "2>/dev/null",
+     "d.tar.gz"},
+    {"sevenzip_corrupt",
+     "cd src && 7zz a ../d.7z . >/dev/null && cd .. && printf 'XXXXXXXX' | dd of=d.7z bs=1 seek=3000 "
+     "conv=notrunc "
+     "2>/dev/null",
+     "d.7z"},
+    {"not_an_archive", "head -c 5000 /dev/urandom > d.zip", "d.zip"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Damage, DamagedArchives, ::testing::ValuesIn(damageCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DamagedArchives, ContinueKeepsTheSoundEntriesAndStillFails) {
+    for (const char* kind : {"badcrc", "badcrc-deflate"}) {
+        SCOPED_TRACE(kind);
+        const QString dir =
+            TestSession::instance().makeFolder(QStringLiteral("continue-") + QLatin1String(kind));
+        ASSERT_TRUE(
+            fixture(dir, {QStringLiteral("damaged"), dir + QStringLiteral("/d.zip"), QLatin1String(kind)}));
+        const QString out = dir + QStringLiteral("/out");
+        QDir().mkpath(out);
+        auto delegate = std::make_shared<ScriptedDelegate>();
+        delegate->continueAnswer = true;
+        const Outcome outcome =
+            extract({dir + QStringLiteral("/d.zip"), out, {}, std::nullopt, true}, delegate);
+        EXPECT_FALSE(outcome.succeeded);
+        EXPECT_FALSE(outcome.cancelled);
+        EXPECT_EQ(delegate->continueQuestions, 1);
+        ASSERT_TRUE(outcome.resultPath);
+        EXPECT_EQ(*outcome.resultPath, out + QStringLiteral("/good.txt"));
+        EXPECT_EQ(entriesOf(out), QStringList{QStringLiteral("good.txt")});
+        EXPECT_TRUE(QFile::exists(dir + QStringLiteral("/d.zip")))
+            << "only a full success deletes the archive";
+    }
+}
+
+} // namespace

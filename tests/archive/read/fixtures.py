@@ -1,0 +1,271 @@
+#!/usr/bin/env python3
+"""Builds small archives for the archive tests, byte by byte where no tool would make them:
+names in legacy encodings, hostile paths and links, damaged data, ZipCrypto passwords that
+pass the check byte."""
+import io, os, struct, sys, tarfile, time, zlib, zipfile
+
+
+def dos_time(t=None):
+    t = time.localtime(t or 1700000000)
+    return ((t.tm_hour << 11) | (t.tm_min << 5) | (t.tm_sec // 2),
+            ((t.tm_year - 1980) << 9) | (t.tm_mon << 5) | t.tm_mday)
+
+
+def raw_zip(path, entries):
+    """entries: (raw name bytes, data bytes, dict(mode=, utf8=, method=, badcrc=))."""
+    out = io.BytesIO()
+    central = []
+    tm, dt = dos_time()
+    for name, data, opts in entries:
+        method = opts.get('method', 0)
+        if method == 93:
+            import subprocess
+            payload = subprocess.run(['zstd', '-q', '-c'], input=data, stdout=subprocess.PIPE, check=True).stdout
+        else:
+            payload = data if method == 0 else zlib.compress(data)[2:-4]
+        crc = zlib.crc32(data) ^ (1 if opts.get('badcrc') else 0)
+        flags = 0x800 if opts.get('utf8') else 0
+        offset = out.tell()
+        out.write(struct.pack('<IHHHHHIIIHH', 0x04034b50, 20, flags, method, tm, dt, crc,
+                              len(payload), len(data), len(name), 0))
+        out.write(name + payload)
+        mode = opts.get('mode')
+        made_by = (3 << 8 | 20) if mode is not None else 20
+        ext = (mode << 16) if mode is not None else (0x10 if name.endswith(b'/') else 0)
+        central.append(struct.pack('<IHHHHHHIIIHHHHHII', 0x02014b50, made_by, 20, flags, method, tm, dt,
+                                   crc, len(payload), len(data), len(name), 0, 0, 0, 0, ext, offset) + name)
+    start = out.tell()
+    for c in central:
+        out.write(c)
+    size = out.tell() - start
+    out.write(struct.pack('<IHHHHIIH', 0x06054b50, 0, 0, len(central), len(central), size, start, 0))
+    with open(path, 'wb') as f:
+        f.write(out.getvalue())
+
+
+def legacy(path, encoding):
+    names = {
+        'cp932': ['日本語フォルダ/', '日本語フォルダ/表示するファイル.txt', '日本語フォルダ/ソース一覧表.txt'],
+        'gbk': ['中文目录/', '中文目录/测试文件名称.txt', '中文目录/这是一个压缩包的内容.txt'],
+        'big5': ['繁體中文資料夾/', '繁體中文資料夾/測試檔案名稱.txt', '繁體中文資料夾/這是一個壓縮檔.txt'],
+        'cp866': ['Русская папка/', 'Русская папка/Привет мир.txt', 'Русская папка/Документы и файлы.txt'],
+        'cp437': ['Übersicht/', 'Übersicht/Größe der Müller.txt', 'Übersicht/Änderungen für später.txt'],
+    }[encoding]
+    raw_zip(path, [(n.encode(encoding), b'' if n.endswith('/') else n.encode('utf-8'), {}) for n in names])
+    print('\n'.join(names))
+
+
+def hostile_zip(path):
+    raw_zip(path, [
+        (b'../escape-dotdot.txt', b'dotdot', {}),
+        (b'/escape-absolute.txt', b'absolute', {}),
+        (b'..\\..\\escape-backslash.txt', b'backslash', {}),
+        (b'inner/../../escape-middle.txt', b'middle', {}),
+        (b'outlink', OUTSIDE.encode(), {'mode': 0o120777}),
+        (b'outlink/through-link.txt', b'through', {}),
+        (b'setuid', b'#!/bin/sh\n', {'mode': 0o104755}),
+    ])
+
+
+def hostile_tar(path):
+    with tarfile.open(path, 'w') as tar:
+        def add(info, data=b''):
+            info.size = len(data)
+            tar.addfile(info, io.BytesIO(data))
+        link = tarfile.TarInfo('outlink'); link.type = tarfile.SYMTYPE; link.linkname = OUTSIDE
+        add(link)
+        add(tarfile.TarInfo('outlink/through-link.txt'), b'through')
+        hard = tarfile.TarInfo('hardlink'); hard.type = tarfile.LNKTYPE; hard.linkname = OUTSIDE + '/secret.txt'
+        add(hard)
+        hard2 = tarfile.TarInfo('hardlink2'); hard2.type = tarfile.LNKTYPE; hard2.linkname = '../outside/secret.txt'
+        add(hard2)
+        add(tarfile.TarInfo('../escape-dotdot.txt'), b'dotdot')
+        add(tarfile.TarInfo('/escape-absolute.txt'), b'absolute')
+        # A link to a link, then a write through the second one.
+        l1 = tarfile.TarInfo('a'); l1.type = tarfile.SYMTYPE; l1.linkname = OUTSIDE
+        add(l1)
+        l2 = tarfile.TarInfo('b'); l2.type = tarfile.SYMTYPE; l2.linkname = 'a'
+        add(l2)
+        add(tarfile.TarInfo('b/via-chain.txt'), b'chain')
+        ok = tarfile.TarInfo('kept.txt'); ok.mode = 0o6755
+        add(ok, b'kept')
+
+
+def damaged(path, kind):
+    if kind == 'badcrc':
+        raw_zip(path, [(b'good.txt', b'good data\n' * 10, {}), (b'bad.txt', b'bad data\n' * 10, {'badcrc': True})])
+    elif kind == 'zstd':
+        raw_zip(path, [(b'one.txt', b'zstd data\n' * 1000, {'method': 93}), (b'two.txt', b'more\n' * 10, {'method': 93})])
+    elif kind == 'badcrc-deflate':
+        raw_zip(path, [(b'good.txt', b'good data\n' * 10, {'method': 8}),
+                       (b'bad.txt', b'bad data\n' * 1000, {'method': 8, 'badcrc': True})])
+
+
+def zipcrypto_collision(path):
+    """A stored ZipCrypto entry and a wrong password that passes its check byte."""
+    keys0 = None
+
+    def keys_for(pw):
+        k = [0x12345678, 0x23456789, 0x34567890]
+        for c in pw:
+            update(k, c)
+        return k
+
+    def update(k, c):
+        k[0] = zlib.crc32(bytes([c]), k[0] ^ 0xffffffff) ^ 0xffffffff
+        k[1] = (k[1] + (k[0] & 0xff)) & 0xffffffff
+        k[1] = (k[1] * 134775813 + 1) & 0xffffffff
+        k[2] = zlib.crc32(bytes([(k[1] >> 24) & 0xff]), k[2] ^ 0xffffffff) ^ 0xffffffff
+
+    def byte(k):
+        t = (k[2] | 2) & 0xffff
+        return ((t * (t ^ 1)) >> 8) & 0xff
+
+    def encrypt(pw, data):
+        k = keys_for(pw)
+        out = bytearray()
+        for c in data:
+            out.append(c ^ byte(k))
+            update(k, c)
+        return bytes(out)
+
+    def decrypt_header(pw, enc):
+        k = keys_for(pw)
+        out = bytearray()
+        for c in enc[:12]:
+            p = c ^ byte(k)
+            out.append(p)
+            update(k, p)
+        return out
+
+    data = b'the secret content\n' * 20
+    crc = zlib.crc32(data)
+    tm, dt = dos_time()
+    header = bytes(range(11)) + bytes([crc >> 24])
+    enc = encrypt(b'secret', header + data)
+    wrong = None
+    for i in range(100000):
+        pw = b'wrong%d' % i
+        if decrypt_header(pw, enc)[11] == crc >> 24:
+            wrong = pw
+            break
+    name = b'secret.txt'
+    out = io.BytesIO()
+    out.write(struct.pack('<IHHHHHIIIHH', 0x04034b50, 20, 1, 0, tm, dt, crc, len(enc), len(data), len(name), 0))
+    out.write(name + enc)
+    start = out.tell()
+    out.write(struct.pack('<IHHHHHHIIIHHHHHII', 0x02014b50, 20, 20, 1, 0, tm, dt, crc, len(enc), len(data),
+                          len(name), 0, 0, 0, 0, 0, 0) + name)
+    size = out.tell() - start
+    out.write(struct.pack('<IHHHHIIH', 0x06054b50, 0, 0, 1, 1, size, start, 0))
+    with open(path, 'wb') as f:
+        f.write(out.getvalue())
+    print(wrong.decode())
+
+
+def pyzip(path, src, zip64):
+    with zipfile.ZipFile(path, 'w', zipfile.ZIP_DEFLATED) as z:
+        for root, dirs, files in os.walk(src):
+            for d in sorted(dirs):
+                full = os.path.join(root, d)
+                if not os.path.islink(full):
+                    z.write(full, os.path.relpath(full, src))
+            for f in sorted(files):
+                full = os.path.join(root, f)
+                if os.path.islink(full):
+                    continue
+                info = zipfile.ZipInfo.from_file(full, os.path.relpath(full, src))
+                info.compress_type = zipfile.ZIP_DEFLATED
+                with open(full, 'rb') as fh, z.open(info, 'w', force_zip64=zip64) as out:
+                    out.write(fh.read())
+
+
+def pytar(path, src, mode):
+    with tarfile.open(path, mode) as tar:
+        for name in sorted(os.listdir(src)):
+            tar.add(os.path.join(src, name), name)
+
+
+def many(path, count):
+    """A gzipped tar of many small files: slow to write out, quick to make."""
+    with tarfile.open(path, 'w:gz', compresslevel=1) as tar:
+        for i in range(count):
+            data = b'%d\n' % i
+            info = tarfile.TarInfo('d%03d/f%d.txt' % (i % 100, i))
+            info.size = len(data)
+            tar.addfile(info, io.BytesIO(data))
+
+
+def vint(n):
+    out = bytearray()
+    while True:
+        b = n & 0x7f
+        n >>= 7
+        out.append(b | (0x80 if n else 0))
+        if not n:
+            return bytes(out)
+
+
+def rar5_encrypted_headers(path):
+    """The start of a RAR 5 archive whose headers are encrypted: what follows the archive
+    encryption header cannot be read without the password."""
+    body = vint(4) + vint(0) + vint(0) + vint(1) + bytes([15]) + os.urandom(16) + os.urandom(12)
+    header = vint(len(body)) + body
+    with open(path, 'wb') as f:
+        f.write(b'Rar!\x1a\x07\x01\x00' + struct.pack('<I', zlib.crc32(header)) + header + os.urandom(256))
+
+
+def crc16(data):
+    crc = 0
+    for byte in data:
+        crc ^= byte
+        for _ in range(8):
+            crc = (crc >> 1) ^ 0xA001 if crc & 1 else crc >> 1
+    return crc
+
+
+def lzh(path, src):
+    """An LHA archive of stored (-lh0-) members with level-0 headers; no tool here writes one."""
+    out = bytearray()
+    for root, dirs, files in os.walk(src):
+        for f in sorted(files):
+            full = os.path.join(root, f)
+            if os.path.islink(full):
+                continue
+            data = open(full, 'rb').read()
+            name = os.path.relpath(full, src).replace('/', '\\').encode()
+            tm, dt = dos_time(os.path.getmtime(full))
+            body = (b'-lh0-' + struct.pack('<IIHHBB', len(data), len(data), tm, dt, 0x20, 0) + bytes([len(name)]) + name
+                    + struct.pack('<H', crc16(data)))
+            out += bytes([len(body), sum(body) & 0xff]) + body + data
+    out += b'\0'
+    with open(path, 'wb') as f:
+        f.write(out)
+
+
+OUTSIDE = os.environ.get('OUTSIDE', '/nonexistent')
+
+if __name__ == '__main__':
+    cmd = sys.argv[1]
+    if cmd == 'legacy':
+        legacy(sys.argv[2], sys.argv[3])
+    elif cmd == 'hostile-zip':
+        OUTSIDE = sys.argv[3]; hostile_zip(sys.argv[2])
+    elif cmd == 'hostile-tar':
+        OUTSIDE = sys.argv[3]; hostile_tar(sys.argv[2])
+    elif cmd == 'damaged':
+        damaged(sys.argv[2], sys.argv[3])
+    elif cmd == 'zipcrypto-collision':
+        zipcrypto_collision(sys.argv[2])
+    elif cmd == 'pyzip':
+        pyzip(sys.argv[2], sys.argv[3], sys.argv[4] == 'zip64')
+    elif cmd == 'rar5-encrypted':
+        rar5_encrypted_headers(sys.argv[2])
+    elif cmd == 'lzh':
+        lzh(sys.argv[2], sys.argv[3])
+    elif cmd == 'many':
+        many(sys.argv[2], int(sys.argv[3]))
+    elif cmd == 'pytar':
+        pytar(sys.argv[2], sys.argv[3], sys.argv[4])
+    else:
+        sys.exit('unknown command ' + cmd)
