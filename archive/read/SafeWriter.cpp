@@ -1,11 +1,14 @@
 #include "archive/read/SafeWriter.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
 
 namespace qnla {
 
@@ -255,6 +258,53 @@ bool removeContents(int dir) {
         ok = removeTree(::dirfd(stream), name.c_str()) && ok;
     ::closedir(stream);
     return ok;
+}
+
+bool removeContentsQuickly(int dir) {
+    // Descend while a folder holds a single folder, so that the work can be shared out.
+    UniqueFd current(::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    std::vector<UniqueFd> chain;
+    std::vector<std::string> names;
+    for (;;) {
+        if (!current.valid())
+            return false;
+        ::fchmod(current.get(), 0700);
+        names.clear();
+        UniqueFd listing(::openat(current.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        DIR* stream = listing.valid() ? ::fdopendir(listing.release()) : nullptr;
+        if (!stream)
+            return false;
+        bool onlyDir = false;
+        while (dirent* entry = ::readdir(stream)) {
+            if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+                continue;
+            names.emplace_back(entry->d_name);
+            onlyDir = entry->d_type == DT_DIR;
+        }
+        ::closedir(stream);
+        if (names.size() != 1 || !onlyDir)
+            break;
+        UniqueFd next(
+            ::openat(current.get(), names.front().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        chain.push_back(std::move(current));
+        current = std::move(next);
+    }
+    std::atomic<std::size_t> index{0};
+    std::atomic<bool> ok{true};
+    auto work = [&] {
+        for (std::size_t i = index++; i < names.size(); i = index++)
+            if (!removeTree(current.get(), names[i].c_str()))
+                ok = false;
+    };
+    std::vector<std::thread> helpers;
+    for (std::size_t t = 1; t < std::min<std::size_t>(4, names.size()); ++t)
+        helpers.emplace_back(work);
+    work();
+    for (auto& helper : helpers)
+        helper.join();
+    // Then the single folders on the way down, innermost first.
+    current.reset();
+    return removeContents(dir) && ok;
 }
 
 bool removeTree(int parent, const char* name) {

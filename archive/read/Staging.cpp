@@ -101,8 +101,10 @@ Staging::Staging(Staging&& other) noexcept
 }
 
 Staging::~Staging() {
-    if (!m_name.empty())
-        removeTree(m_parent, m_name.c_str());
+    if (m_name.empty())
+        return;
+    removeContentsQuickly(m_fd.get());
+    ::unlinkat(m_parent, m_name.c_str(), AT_REMOVEDIR);
 }
 
 bool Staging::empty() const {

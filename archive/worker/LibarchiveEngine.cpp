@@ -2,8 +2,16 @@
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <fcntl.h>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <zlib.h>
 
 namespace worker {
@@ -16,13 +24,183 @@ namespace {
 
 using ArchivePtr = std::unique_ptr<archive, int (*)(archive*)>;
 
-ArchivePtr openArchive(const Job& job) {
+// libarchive does not check a gzip member's checksum, so damage inside an entry's data could
+// pass unseen. Gzip is therefore decoded here, by zlib, which checks each member's CRC-32 and
+// length, on a thread of its own so that decoding and writing overlap; libarchive reads what
+// it yields.
+class GzipSource {
+public:
+    explicit GzipSource(UniqueFd fd)
+        : m_fd(std::move(fd)) {}
+    ~GzipSource() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_cancelled = true;
+        }
+        m_changed.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    void start() {
+        m_thread = std::thread([this] { produce(); });
+    }
+
+    /// Decodes what the reader left unread (a tar stops at its end marker), so that the last
+    /// member's checksum is checked too. The error, empty when none.
+    std::string drain() {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            while (!m_ready.empty()) {
+                m_free.push_back(std::move(m_ready.front()));
+                m_ready.pop_front();
+            }
+            m_changed.notify_all();
+            if (m_done)
+                return m_error;
+            m_changed.wait(lock, [this] { return !m_ready.empty() || m_done; });
+        }
+    }
+    std::uint64_t consumed() const { return m_consumed; }
+
+    static la_ssize_t read(archive* a, void* data, const void** buffer) {
+        auto* self = static_cast<GzipSource*>(data);
+        std::unique_lock lock(self->m_mutex);
+        if (!self->m_current.empty())
+            self->m_free.push_back(std::move(self->m_current));
+        self->m_changed.notify_all();
+        self->m_changed.wait(lock, [self] { return !self->m_ready.empty() || self->m_done; });
+        if (self->m_ready.empty()) {
+            if (!self->m_error.empty()) {
+                archive_set_error(a, EIO, "%s", self->m_error.c_str());
+                return -1;
+            }
+            return 0;
+        }
+        self->m_current = std::move(self->m_ready.front());
+        self->m_ready.pop_front();
+        *buffer = self->m_current.data();
+        return la_ssize_t(self->m_current.size());
+    }
+
+private:
+    void finish(std::string error) {
+        std::lock_guard lock(m_mutex);
+        m_error = std::move(error);
+        m_done = true;
+        m_changed.notify_all();
+    }
+
+    void produce() {
+        z_stream stream{};
+        if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
+            return finish("no memory");
+        std::vector<unsigned char> in(1 << 18);
+        bool eof = false, inMember = true;
+        for (;;) {
+            std::vector<unsigned char> out;
+            {
+                std::unique_lock lock(m_mutex);
+                // A few chunks ahead at most: memory stays bounded.
+                m_changed.wait(lock, [this] { return m_cancelled || m_ready.size() < 4; });
+                if (m_cancelled)
+                    break;
+                if (!m_free.empty()) {
+                    out = std::move(m_free.back());
+                    m_free.pop_back();
+                }
+            }
+            out.resize(1 << 20);
+            std::size_t filled = 0;
+            std::string error;
+            bool end = false;
+            while (filled < out.size() && error.empty() && !end) {
+                if (stream.avail_in == 0 && !eof) {
+                    const ssize_t n = ::read(m_fd.get(), in.data(), in.size());
+                    if (n < 0) {
+                        error = "cannot read the archive";
+                        break;
+                    }
+                    eof = n == 0;
+                    m_consumed += std::uint64_t(n);
+                    stream.next_in = in.data();
+                    stream.avail_in = unsigned(n);
+                }
+                if (!inMember) {
+                    // Members may follow one another; anything else after them is ignored.
+                    if (stream.avail_in == 0 || stream.next_in[0] != 0x1f) {
+                        end = true;
+                        break;
+                    }
+                    inflateReset(&stream);
+                    inMember = true;
+                }
+                stream.next_out = out.data() + filled;
+                stream.avail_out = unsigned(out.size() - filled);
+                const int status = inflate(&stream, Z_NO_FLUSH);
+                filled = out.size() - stream.avail_out;
+                if (status == Z_STREAM_END)
+                    inMember = false;
+                else if (status != Z_OK && status != Z_BUF_ERROR)
+                    error = std::string("damaged gzip data: ") + (stream.msg ? stream.msg : "");
+                else if (status == Z_BUF_ERROR && eof && stream.avail_in == 0)
+                    error = "truncated gzip data";
+            }
+            out.resize(filled);
+            {
+                std::lock_guard lock(m_mutex);
+                if (!out.empty())
+                    m_ready.push_back(std::move(out));
+                m_changed.notify_all();
+            }
+            if (!error.empty() || end) {
+                inflateEnd(&stream);
+                return finish(error);
+            }
+        }
+        inflateEnd(&stream);
+        finish("stopped");
+    }
+
+    UniqueFd m_fd;
+    std::atomic<std::uint64_t> m_consumed{0};
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<std::vector<unsigned char>> m_ready;
+    std::vector<std::vector<unsigned char>> m_free;
+    std::vector<unsigned char> m_current;
+    bool m_done = false;
+    bool m_cancelled = false;
+    std::string m_error;
+};
+
+bool isGzip(const Job& job) {
+    if (job.volumes.files.size() != 1)
+        return false;
+    UniqueFd fd(::open(job.volumes.first().c_str(), O_RDONLY | O_CLOEXEC));
+    unsigned char magic[2] = {0, 0};
+    return fd.valid() && ::read(fd.get(), magic, 2) == 2 && magic[0] == 0x1f && magic[1] == 0x8b;
+}
+
+ArchivePtr openArchive(const Job& job, std::unique_ptr<GzipSource>* gzip = nullptr) {
     ArchivePtr a(archive_read_new(), archive_read_free);
     archive_read_support_filter_all(a.get());
     archive_read_support_format_all(a.get());
     archive_read_support_format_raw(a.get());
     if (job.password)
         archive_read_add_passphrase(a.get(), job.password->c_str());
+    if (gzip && isGzip(job)) {
+        UniqueFd file(::open(job.volumes.first().c_str(), O_RDONLY | O_CLOEXEC));
+        if (!file.valid())
+            return ArchivePtr(nullptr, archive_read_free);
+        auto source = std::make_unique<GzipSource>(std::move(file));
+        source->start();
+        if (archive_read_open(a.get(), source.get(), nullptr, GzipSource::read, nullptr) != ARCHIVE_OK)
+            return ArchivePtr(nullptr, archive_read_free);
+        *gzip = std::move(source);
+        return a;
+    }
     std::vector<const char*> names;
     for (const auto& file : job.volumes.files)
         names.push_back(file.c_str());
@@ -66,6 +244,24 @@ std::optional<timespec> mtimeOf(archive_entry* entry) {
     return timespec{archive_entry_mtime(entry), archive_entry_mtime_nsec(entry)};
 }
 
+// Passes over an entry's data. A compressed stream must be decoded to skip it, which can take
+// long; reading it here keeps the progress (and so the library's watchdog) informed.
+bool skipData(Job& job, archive* a, bool compressed, const std::function<std::uint64_t()>& consumed) {
+    if (!compressed && !is7z(a))
+        return archive_read_data_skip(a) == ARCHIVE_OK;
+    for (;;) {
+        const void* data;
+        size_t size;
+        la_int64_t offset;
+        const int r = archive_read_data_block(a, &data, &size, &offset);
+        if (r == ARCHIVE_EOF)
+            return true;
+        if (r != ARCHIVE_OK && r != ARCHIVE_WARN)
+            return false;
+        job.progress(consumed());
+    }
+}
+
 // What a failure at the archive's level means for this archive.
 Result classify(Job& job, archive* a, const std::string& message, bool beforeAnyEntry) {
     if (isRar(a) && mentionsUnsupported(message))
@@ -84,16 +280,22 @@ Result classify(Job& job, archive* a, const std::string& message, bool beforeAny
 } // namespace
 
 Result runLibarchive(Job& job) {
-    ArchivePtr a = openArchive(job);
+    // Declared first: libarchive reads from it until the archive is freed.
+    std::unique_ptr<GzipSource> gzip;
+    ArchivePtr a = openArchive(job, &gzip);
     if (!a) {
         Result result{Outcome::Unsupported, "not an archive libarchive reads"};
         result.tryAnother = true;
         return result;
     }
+    const bool compressed = gzip || archive_filter_code(a.get(), 0) != ARCHIVE_FILTER_NONE;
+    auto consumed = [&] {
+        return gzip ? gzip->consumed() : std::uint64_t(archive_filter_bytes(a.get(), -1));
+    };
     NameDecoder decoder;
     // When the names can be read without decoding all the data, look at them all first, so
     // that one encoding serves the whole archive.
-    if (archive_filter_code(a.get(), 0) == ARCHIVE_FILTER_NONE) {
+    if (!compressed) {
         if (ArchivePtr pre = openArchive(job)) {
             archive_entry* entry;
             for (int n = 0; n < 100000 && archive_read_next_header(pre.get(), &entry) == ARCHIVE_OK; ++n)
@@ -124,7 +326,7 @@ Result runLibarchive(Job& job) {
         }
         ++seen;
         const bool raw = (archive_format(a.get()) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_RAW;
-        if (raw && archive_filter_code(a.get(), 0) == ARCHIVE_FILTER_NONE) {
+        if (raw && !compressed) {
             // A file of no format we know, not even compressed.
             Result result{Outcome::Unsupported, "not an archive"};
             result.tryAnother = true;
@@ -146,8 +348,25 @@ Result runLibarchive(Job& job) {
                 expectedCrc = found->second;
         }
         const EntryPath path = splitEntryPath(name);
-        if (path.empty() || !job.selected(path))
+        if (path.empty() || !job.selected(path)) {
+            // Damage found while passing over an entry shows at the next header.
+            skipData(job, a.get(), compressed, consumed);
             continue;
+        }
+        if (job.listOnly) {
+            const unsigned listedType = archive_entry_filetype(entry);
+            const auto listedTime = mtimeOf(entry);
+            const EntryType type = listedType == AE_IFDIR   ? EntryType::Directory
+                                   : listedType == AE_IFLNK ? EntryType::Symlink
+                                                            : EntryType::File;
+            job.listEntry(path,
+                          archive_entry_size_is_set(entry) ? std::uint64_t(archive_entry_size(entry)) : 0,
+                          type, listedTime ? listedTime->tv_sec : 0);
+            skipData(job, a.get(), compressed, consumed);
+            job.progress(consumed());
+            continue;
+        }
+        // Names can be listed without a password; data cannot be read without one.
         const bool encrypted = archive_entry_is_encrypted(entry);
         if (encrypted) {
             if (isRar(a.get()))
@@ -165,16 +384,6 @@ Result runLibarchive(Job& job) {
         const char* hardlink = archive_entry_hardlink(entry);
         const auto mtime = mtimeOf(entry);
         const mode_t perm = archive_entry_perm(entry);
-
-        if (job.listOnly) {
-            const EntryType type = filetype == AE_IFDIR   ? EntryType::Directory
-                                   : filetype == AE_IFLNK ? EntryType::Symlink
-                                                          : EntryType::File;
-            job.listEntry(path,
-                          archive_entry_size_is_set(entry) ? std::uint64_t(archive_entry_size(entry)) : 0,
-                          type, mtime ? mtime->tv_sec : 0);
-            continue;
-        }
 
         bool ok = true;
         std::string reason;
@@ -240,7 +449,7 @@ Result runLibarchive(Job& job) {
                     break;
                 }
                 end = offset + la_int64_t(size);
-                job.progress(std::uint64_t(archive_filter_bytes(a.get(), -1)));
+                job.progress(consumed());
             }
             if (ok && expectedCrc && std::uint32_t(crc) != *expectedCrc) {
                 ok = false;
@@ -267,11 +476,15 @@ Result runLibarchive(Job& job) {
                 return {Outcome::Failed, reason};
             damaged = true;
         }
-        job.progress(std::uint64_t(archive_filter_bytes(a.get(), -1)));
+        job.progress(consumed());
         job.count(written, 0);
     }
     if (archive_read_close(a.get()) != ARCHIVE_OK && !damaged)
         return {Outcome::Failed, errorOf(a.get())};
+    if (gzip) {
+        if (const std::string error = gzip->drain(); !error.empty())
+            return {Outcome::Failed, error};
+    }
     if (!job.listOnly)
         writer.finishDirectories();
     job.progress(job.totalBytes, true);

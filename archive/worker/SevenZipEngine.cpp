@@ -241,7 +241,9 @@ Result runSevenZip(Job& job) {
     const std::string program = findProgram();
     if (program.empty())
         return {Outcome::Unsupported, "7zz is not installed"};
-    const std::string& archive = job.volumes.first();
+    // A zip spread over disks is opened at its last part, the one with the directory.
+    const std::string& archive =
+        job.volumes.layout == VolumeSet::Layout::SpannedZip ? job.volumes.files.back() : job.volumes.first();
     // "-p" is never passed: a password on the command line is visible to every user.
     Run list;
     if (!list.start(program, {"l", "-slt", "-sccUTF-8", "-bd", "--", archive}, job.password))
@@ -256,7 +258,7 @@ Result runSevenZip(Job& job) {
     if (listStatus != 0 || !parsed)
         return verdict(job, list.errors() + listing, job.password.has_value());
     if (std::any_of(items.begin(), items.end(), [](const Item& item) { return item.encrypted; })) {
-        if (!job.password)
+        if (!job.password && !job.listOnly)
             return {Outcome::NeedPassword, "a password is needed"};
         job.usedPassword = true;
     } else if (job.password && listing.find("7zAES") != std::string::npos) {

@@ -220,7 +220,7 @@ TEST(Stopping, EndsTheJobWithinASecondAndLeavesNothing) {
         timer.start();
         wrapper.setIsStop(true);
     });
-    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_LT(timer.elapsed(), 1000) << "stopped after " << timer.elapsed() << " ms";
     EXPECT_FALSE(outcome.succeeded);
     EXPECT_TRUE(outcome.cancelled);
     EXPECT_FALSE(outcome.resultPath);
@@ -231,11 +231,20 @@ TEST(Stopping, EndsTheJobWithinASecondAndLeavesNothing) {
 TEST(Worker, AKilledWorkerFailsThatJobAlone) {
     const QString dir = TestSession::instance().makeFolder(QStringLiteral("kill"));
     const QString archive = makeBigArchive(dir);
+    writeText(dir + QStringLiteral("/small/a.txt"), "a");
+    ASSERT_TRUE(sh(dir + QStringLiteral("/small"), QStringLiteral("zip -q ../small.zip a.txt")));
     const QString out = dir + QStringLiteral("/out");
+    const QString other = dir + QStringLiteral("/other");
     QDir().mkpath(out);
+    QDir().mkpath(other);
+    auto otherResult = std::make_shared<std::optional<bool>>();
     const Outcome outcome = extract({archive, out, {}, std::nullopt, false}, {}, [&](QNLAWrapper&) {
+        // A second job runs beside the one whose worker dies.
+        QNLAWrapper::create()->unarchiveFile(
+            {dir + QStringLiteral("/small.zip"), other, {}, std::nullopt, false},
+            {nullptr, nullptr,
+             [otherResult](bool ok, bool, std::optional<QString>, QNLABaseWrapper&) { *otherResult = ok; }});
         QThread::msleep(300);
-        // Our children: the worker is the one running braxen-archive-worker.
         QDirIterator tasks(QStringLiteral("/proc/self/task"), QDir::Dirs | QDir::NoDotAndDotDot);
         while (tasks.hasNext()) {
             QFile children(tasks.next() + QStringLiteral("/children"));
@@ -244,7 +253,7 @@ TEST(Worker, AKilledWorkerFailsThatJobAlone) {
                 QFile cmdline(QStringLiteral("/proc/") + QString::fromLatin1(pid) +
                               QStringLiteral("/cmdline"));
                 if (!pid.isEmpty() && cmdline.open(QIODevice::ReadOnly) &&
-                    cmdline.readAll().contains("braxen-archive-worker")) {
+                    cmdline.readAll().contains("big.tar.gz")) {
                     ::kill(pid.toInt(), SIGKILL);
                 }
             }
@@ -254,6 +263,12 @@ TEST(Worker, AKilledWorkerFailsThatJobAlone) {
     EXPECT_FALSE(outcome.cancelled);
     EXPECT_FALSE(outcome.resultPath);
     EXPECT_EQ(entriesOf(out), QStringList());
+    QElapsedTimer timer;
+    timer.start();
+    while (!*otherResult && timer.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(*otherResult, std::optional<bool>(true));
+    EXPECT_EQ(entriesOf(other), QStringList{QStringLiteral("a.txt")});
 }
 
 struct VolumeCase {

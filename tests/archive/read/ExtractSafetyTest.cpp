@@ -102,10 +102,38 @@ const DamageCase damageCases[] = {
     {"zip_bad_crc_deflated", "python3 %F damaged d.zip badcrc-deflate", "d.zip"},
     {"zip_truncated", "cd src && zip -qr ../full.zip . && cd .. && head -c 150000 full.zip > d.zip", "d.zip"},
     {"tar_gz_truncated", "tar -C src -czf full.tgz . && head -c 100000 full.tgz > d.tar.gz", "d.tar.gz"},
-    {"tar_gz_corrupt",
+    // Damage at several places of the data, each in its own copy: every one must fail.
+    {"tar_gz_corrupt_early",
+     "tar -C src -czf d.tar.gz . && printf 'XXXXXXXX' | dd of=d.tar.gz bs=1 seek=20000 conv=notrunc "
+     "2>/dev/null",
+     "d.tar.gz"},
+    {"tar_gz_corrupt_middle",
      "tar -C src -czf d.tar.gz . && printf 'XXXXXXXX' | dd of=d.tar.gz bs=1 seek=30000 conv=notrunc "
      "2>/dev/null",
      "d.tar.gz"},
+    {"tar_gz_corrupt_late",
+     "tar -C src -czf d.tar.gz . && printf 'X' | dd of=d.tar.gz bs=1 seek=60000 conv=notrunc 2>/dev/null",
+     "d.tar.gz"},
+    {"tar_gz_bad_trailer",
+     "tar -C src -czf d.tar.gz . && size=$(stat -c %s d.tar.gz) && printf 'XXXX' | dd of=d.tar.gz bs=1 "
+     "seek=$((size - 8)) conv=notrunc 2>/dev/null",
+     "d.tar.gz"},
+    {"single_gz_bad_trailer",
+     "gzip -c src/sub/noise.bin > d.gz && size=$(stat -c %s d.gz) && printf 'XXXX' | dd of=d.gz bs=1 "
+     "seek=$((size - 8)) conv=notrunc 2>/dev/null",
+     "d.gz"},
+    {"tar_xz_corrupt",
+     "tar -C src -cJf d.tar.xz . && printf 'XXXXXXXX' | dd of=d.tar.xz bs=1 seek=30000 conv=notrunc "
+     "2>/dev/null",
+     "d.tar.xz"},
+    {"tar_bz2_corrupt",
+     "tar -C src -cjf d.tar.bz2 . && printf 'XXXXXXXX' | dd of=d.tar.bz2 bs=1 seek=30000 conv=notrunc "
+     "2>/dev/null",
+     "d.tar.bz2"},
+    {"tar_zst_corrupt",
+     "tar -C src --zstd -cf d.tar.zst . && printf 'XXXXXXXX' | dd of=d.tar.zst bs=1 seek=30000 conv=notrunc "
+     "2>/dev/null",
+     "d.tar.zst"},
     {"sevenzip_corrupt",
      "cd src && 7zz a ../d.7z . >/dev/null && cd .. && printf 'XXXXXXXX' | dd of=d.7z bs=1 seek=3000 "
      "conv=notrunc "

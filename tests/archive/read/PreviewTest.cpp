@@ -217,6 +217,14 @@ TEST(Preview, EncryptedNamesAskForAPasswordOffTheMainThread) {
     EXPECT_EQ(delegate->questions, 2);
     EXPECT_EQ(QFileInfo(QNLAPreviewWrapper::itemPath(dir + QStringLiteral("/e.7z"), *hello)).size(), 13);
 
+    // Names that are not encrypted are listed without a question, also when the data is.
+    ASSERT_TRUE(sh(dir + QStringLiteral("/src"), QStringLiteral("7zz a -snl -psecret ../d.7z . >/dev/null")));
+    auto plainNames = QNLAPreviewWrapper::create();
+    auto silent = std::make_shared<PasswordDelegate>();
+    plainNames->setDelegate(silent);
+    EXPECT_TRUE(list(plainNames, dir + QStringLiteral("/d.7z")).success);
+    EXPECT_EQ(silent->questions, 0);
+
     // Declining ends the listing as a password failure.
     auto declined = QNLAPreviewWrapper::create();
     declined->setDelegate(std::make_shared<PasswordDelegate>());
