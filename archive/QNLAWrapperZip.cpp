@@ -20,8 +20,15 @@ void QNLAWrapper::archiveZipFile(QNLAZipRequest request, QNLAZipHandlers handler
     const auto compelete = handlers.compelete;
     // The job holds its wrapper until the completion has run.
     auto self = shared_from_this();
-    auto run = [self, job = std::move(job), handlers = std::move(handlers)]() {
+    // One job per wrapper: a second one fails without touching the first.
+    const bool refused = m_started.exchange(true);
+    auto run = [self, refused, job = std::move(job), handlers = std::move(handlers)]() {
         QNLAWrapper& wrapper = *self;
+        if (refused) {
+            if (handlers.compelete)
+                handlers.compelete(false, false, std::nullopt, wrapper);
+            return;
+        }
         qnla::zip::ZipArchiver archiver(
             job, [&wrapper] { return wrapper.isStop(); },
             [&wrapper, &handlers](double progress) {

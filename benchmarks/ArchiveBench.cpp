@@ -8,6 +8,7 @@
 // A password is read from the first line of standard input when it is not a terminal.
 // Exits 0 on success, 1 on failure.
 
+#include "archive/QNLAPreviewWrapper.h"
 #include "archive/QNLAWrapper.h"
 
 #include <QCoreApplication>
@@ -106,9 +107,38 @@ int runExtract(QCoreApplication& app, const QStringList& args) {
     return app.exec();
 }
 
-int notAvailable(const char* what) {
-    std::fprintf(stderr, "archive-bench: %s is not available in this build of the library\n", what);
-    return 1;
+class BenchPreviewDelegate : public QNLAPreviewWrapperDelegate {
+public:
+    explicit BenchPreviewDelegate(QString password)
+        : m_password(std::move(password)) {}
+    QString loadPreviewNeedPassword(QNLAPreviewWrapper&) override {
+        return std::exchange(m_password, QString());
+    }
+
+private:
+    QString m_password;
+};
+
+void printTree(const QNLAPreviewWrapper::Items& items) {
+    for (const auto& item : items) {
+        const QByteArray path = QFile::encodeName(item->archivePath());
+        std::printf("%s%s\n", path.constData(), item->isDirectory() && !path.endsWith('/') ? "/" : "");
+        printTree(item->children());
+    }
+}
+
+int runList(QCoreApplication& app, const QStringList& args) {
+    if (args.size() != 1)
+        return usage();
+    auto wrapper = QNLAPreviewWrapper::create();
+    wrapper->setDelegate(std::make_shared<BenchPreviewDelegate>(passwordFromInput()));
+    wrapper->loadPreviewArchiveItems(QFileInfo(args[0]).absoluteFilePath(),
+                                     [](QNLAPreviewWrapper::Items roots, bool success, QNLABaseWrapper&) {
+                                         if (success)
+                                             printTree(roots);
+                                         QCoreApplication::exit(success ? 0 : 1);
+                                     });
+    return app.exec();
 }
 
 } // namespace
@@ -124,6 +154,6 @@ int main(int argc, char** argv) {
     if (command == QLatin1String("extract"))
         return runExtract(app, args);
     if (command == QLatin1String("list"))
-        return args.size() == 1 ? notAvailable("list") : usage();
+        return runList(app, args);
     return usage();
 }

@@ -9,12 +9,16 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/capability.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -231,6 +235,38 @@ TEST(ZipWriter, LeavesItsOwnOutputOutOfASourceFolderItWritesInto) {
         "zipcheck tree");
 }
 
+TEST(ZipWriter, AWrapperTakesOneJobAndRefusesASecondOnce) {
+    const QString work = TestSession::instance().makeFolder(QStringLiteral("work"));
+    const QString tree = makeTree(work);
+    const QString out = TestSession::instance().makeFolder(QStringLiteral("out"));
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::pair<bool, std::optional<QString>>> completions;
+    auto handlers = [&] {
+        QNLAZipHandlers h;
+        h.compelete = [&](bool succeeded, bool, std::optional<QString> path, QNLABaseWrapper&) {
+            std::lock_guard lock(mutex);
+            completions.emplace_back(succeeded, std::move(path));
+            changed.notify_all();
+        };
+        return h;
+    };
+    auto wrapper = QNLAWrapper::create();
+    wrapper->archiveZipFile(requestFor({tree}, out + QStringLiteral("/First.zip")), handlers());
+    wrapper->archiveZipFile(requestFor({tree}, out + QStringLiteral("/Second.zip")), handlers());
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(60), [&] { return completions.size() >= 2; }));
+    lock.unlock();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    lock.lock();
+    ASSERT_EQ(completions.size(), 2u);
+    std::sort(completions.begin(), completions.end());
+    EXPECT_EQ(completions[0], std::make_pair(false, std::optional<QString>()));
+    EXPECT_EQ(completions[1],
+              std::make_pair(true, std::optional<QString>(out + QStringLiteral("/First.zip"))));
+    EXPECT_EQ(filesIn(out), QStringList{QStringLiteral("First.zip")});
+}
+
 TEST(ZipWriter, WritesZip64WhenEntriesPassTheSixteenBitCount) {
     const QString work = TestSession::instance().makeFolder(QStringLiteral("work"));
     const QString root = work + QStringLiteral("/many");
@@ -288,6 +324,26 @@ void restoreFileReadOverride() {
     }
 }
 
+// What unreadable() took away, given back after the job so that the home can be removed.
+std::vector<std::pair<QByteArray, mode_t>>& takenAway() {
+    static std::vector<std::pair<QByteArray, mode_t>> paths;
+    return paths;
+}
+
+QString unreadable(const QString& path) {
+    struct stat st {};
+    EXPECT_EQ(lstat(QFile::encodeName(path).constData(), &st), 0);
+    takenAway().emplace_back(QFile::encodeName(path), st.st_mode & 07777);
+    chmod(QFile::encodeName(path).constData(), 0);
+    dropFileReadOverride();
+    // The test means nothing unless the job's threads are refused too.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    EXPECT_LT(fd, 0) << "still readable: " << path.toStdString();
+    if (fd >= 0)
+        ::close(fd);
+    return {};
+}
+
 struct FailCase {
     const char* name;
     qint64 volumeSize;
@@ -314,6 +370,8 @@ TEST_P(ZipFailTest, FailsOnceAndLeavesNothing) {
 
     const ZipRun run = runZip(requestFor(sources, out + QStringLiteral("/Archive.zip"), 5, {}, c.volumeSize));
     restoreFileReadOverride();
+    for (const auto& [path, mode] : takenAway())
+        chmod(path.constData(), mode);
     EXPECT_EQ(run.completions, 1);
     EXPECT_FALSE(run.succeeded);
     EXPECT_FALSE(run.cancelled);
@@ -324,17 +382,6 @@ TEST_P(ZipFailTest, FailsOnceAndLeavesNothing) {
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), QByteArray("theirs"));
     }
-}
-
-QString unreadable(const QString& path) {
-    chmod(QFile::encodeName(path).constData(), 0);
-    dropFileReadOverride();
-    // The test means nothing unless the job's threads are refused too.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-    EXPECT_LT(fd, 0) << "still readable: " << path.toStdString();
-    if (fd >= 0)
-        ::close(fd);
-    return {};
 }
 
 INSTANTIATE_TEST_SUITE_P(
