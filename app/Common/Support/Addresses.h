@@ -21,6 +21,9 @@ inline const QString appReviewPage = QStringLiteral("AppReviewPage");
 inline const QString moreToolsPage = QStringLiteral("MoreToolsPage");
 /// Where support e-mail goes.
 inline const QString supportEmail = QStringLiteral("SupportEmail");
+/// The support pages: one for the Chinese region, one for every other.
+inline const QString supportPage = QStringLiteral("SupportPage");
+inline const QString supportPageChina = QStringLiteral("SupportPageChina");
 /// Desktop-entry ids of the maker's media player and of its second edition.
 inline const QString mediaPlayerAppId = QStringLiteral("MediaPlayerAppId");
 inline const QString mediaPlayerSecondEditionAppId = QStringLiteral("MediaPlayerSecondEditionAppId");
