@@ -6,9 +6,36 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
+#include <QSocketNotifier>
 #include <QUrl>
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
+
+int g_quitPipe[2] = {-1, -1};
+
+// The session ends us with SIGTERM (or SIGINT from a terminal): quit through the event loop, so
+// the shut-down steps run and the log reaches its file.
+void quitOnSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(g_quitPipe[1], &byte, 1);
+}
+
+void installQuitSignals(QObject* context) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_quitPipe) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(g_quitPipe[0], QSocketNotifier::Read, context);
+    QObject::connect(notifier, &QSocketNotifier::activated, context, [] { QCoreApplication::quit(); });
+    struct sigaction action = {};
+    action.sa_handler = quitOnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGINT, &action, nullptr);
+}
 
 // What the desktop passes (%U): URLs, or paths against the folder we were started in.
 QList<QUrl> urlsOfArguments(const QStringList& arguments) {
@@ -33,6 +60,12 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(QStringLiteral(BRAXEN_VERSION));
     QApplication::setDesktopFileName(platform::Identifiers::application);
 
+    // Without a desktop that names an icon theme, the one most desktops ship serves; rows fall
+    // back to bundled pictures when there is none at all.
+    if (!QIcon::hasThemeIcon(QStringLiteral("folder")) &&
+        QDir(QStringLiteral("/usr/share/icons/Adwaita")).exists())
+        QIcon::setThemeName(QStringLiteral("Adwaita"));
+
     const QStringList arguments = app.arguments().mid(1);
     platform::SingleInstance instance(platform::Identifiers::application);
     if (!instance.claim()) {
@@ -42,6 +75,7 @@ int main(int argc, char** argv) {
         return instance.handOffToRunningInstance(urls) ? 0 : 1;
     }
 
+    installQuitSignals(&app);
     AppDelegate delegate;
     delegate.attach(&instance);
     delegate.showMainWindowAtStart();

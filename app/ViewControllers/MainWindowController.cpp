@@ -5,6 +5,7 @@
 #include "app/Controls/ControlFont.h"
 #include "app/Controls/MouseHoverSensitiveButton.h"
 #include "app/ViewControllers/MainPage/FileListRules.h"
+#include "app/ViewControllers/MainPage/FileTableView.h"
 #include "app/ViewControllers/MainPage/QNFileListViewController.h"
 #include "app/ViewControllers/MainPage/QNViewController.h"
 #include "platform/core/Workspace.h"
@@ -40,6 +41,8 @@ MainWindowController::MainWindowController(QFileDialog* openPanel, QWidget* pare
     connect(m_qnViewController->fileListViewController(), &QNFileListViewController::addFilesRequested, this,
             &MainWindowController::actionAdd);
     layoutToolbar();
+    // Keys go to the list first: space previews, delete removes.
+    m_qnViewController->fileListViewController()->tableView()->setFocus();
 }
 
 MainWindowController::~MainWindowController() = default;

@@ -1,6 +1,7 @@
 #include "app/ViewControllers/MainPage/FileListModel.h"
 
 #include "app/ViewControllers/MainPage/FileListRules.h"
+#include "archive/QNFileControl.h"
 
 #include <QTimer>
 
@@ -81,8 +82,21 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
             return {};
         }
     }
-    if (role == Qt::DecorationRole && index.column() == nameColumn)
-        return tmp ? tmp->icon : file.icon();
+    if (role == Qt::DecorationRole && index.column() == nameColumn) {
+        if (tmp)
+            return tmp->icon;
+        QIcon icon = file.icon();
+        if (icon.isNull() && object) {
+            // Desktops without an icon theme still show what kind of item a row is.
+            if (object->isDirectory())
+                icon = QIcon(QStringLiteral(":/images/folder_generic.svg"));
+            else if (QNFileControl::checkNameTypeForArchive(object->name()))
+                icon = QIcon(QStringLiteral(":/images/archive_icon.svg"));
+            else
+                icon = QIcon(QStringLiteral(":/images/file_generic.svg"));
+        }
+        return icon;
+    }
     if (role == Qt::TextAlignmentRole && index.column() == sizeColumn)
         return int(Qt::AlignRight | Qt::AlignVCenter);
     return {};

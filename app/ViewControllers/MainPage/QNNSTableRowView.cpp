@@ -18,6 +18,8 @@ void QNNSTableRowView::paint(QPainter* painter, const QStyleOptionViewItem& opti
     opt.textElideMode = index.column() == 3 ? Qt::ElideMiddle : Qt::ElideRight;
     const QWidget* widget = opt.widget;
     QStyle* style = widget ? widget->style() : QApplication::style();
+    // Some room between the column's edge and its text.
+    opt.rect.adjust(6, 0, -4, 0);
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
 }
 
