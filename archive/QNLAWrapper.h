@@ -136,11 +136,11 @@ protected:
 
 private:
     void runUnarchive(const QNLAUnarchiveRequest& request, const QNLAUnarchiveHandlers& handlers);
+    bool isVolumesHint() const;
 
     std::shared_ptr<QNLAWrapperDelegate> m_delegate;
     qint64 m_archiveTag = 0;
     bool m_isVolumesHint = false;
-    bool isVolumesHint() const;
     std::atomic<bool> m_isStop{false};
     std::atomic<bool> m_isTry{false};
     std::atomic<bool> m_isCancel{false};

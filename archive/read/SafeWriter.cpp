@@ -85,6 +85,7 @@ int SafeWriter::openDirectory(const std::string& key, bool create) {
     if (fd < 0 && errno == ENOENT && create) {
         if (::mkdirat(parent, name.c_str(), 0700) != 0 && errno != EEXIST)
             return -1;
+        m_created.insert(key);
         fd = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     }
     if (fd < 0)
@@ -231,9 +232,11 @@ bool SafeWriter::finishDirectories() {
         }
     }
     // Directories made only as parents get the default mode.
-    for (auto& [key, fd] : m_dirs) {
-        if (!m_dirAttributes.count(key))
-            ::fchmod(fd.get(), defaultMode | 0700);
+    for (const auto& key : m_created) {
+        if (m_dirAttributes.count(key))
+            continue;
+        if (const int fd = openDirectory(key, false); fd >= 0)
+            ::fchmod(fd, defaultMode | 0700);
     }
     m_dirs.clear();
     return ok;
@@ -296,12 +299,12 @@ bool removeContentsQuickly(int dir) {
             if (!removeTree(current.get(), names[i].c_str()))
                 ok = false;
     };
-    std::vector<std::thread> helpers;
+    std::vector<std::thread> others;
     for (std::size_t t = 1; t < std::min<std::size_t>(4, names.size()); ++t)
-        helpers.emplace_back(work);
+        others.emplace_back(work);
     work();
-    for (auto& helper : helpers)
-        helper.join();
+    for (auto& other : others)
+        other.join();
     // Then the single folders on the way down, innermost first.
     current.reset();
     return removeContents(dir) && ok;

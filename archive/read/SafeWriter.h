@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -58,6 +59,7 @@ private:
         std::optional<timespec> mtime;
     };
     std::map<std::string, DirAttributes> m_dirAttributes;
+    std::set<std::string> m_created;
 };
 
 /// Removes everything below the directory `dir` (which stays), never following a link.

@@ -10,7 +10,7 @@ using namespace protocol;
 
 namespace {
 // A worker that says nothing for this long is taken to be stuck in a decoder.
-constexpr auto stallLimit = std::chrono::seconds(60);
+constexpr auto stallLimit = std::chrono::seconds(30);
 } // namespace
 
 RunResult runWorker(const VolumeSet& volumes, int staging, const std::optional<std::string>& password,

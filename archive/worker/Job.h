@@ -70,7 +70,6 @@ public:
                    std::int64_t mtime);
     /// Reports a damaged entry and learns whether to go on; once told yes, goes on silently.
     bool askContinue(const std::string& path, const std::string& reason);
-    bool continued() const { return m_continued; }
 
 private:
     Channel& m_channel;

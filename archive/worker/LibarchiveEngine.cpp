@@ -455,9 +455,23 @@ Result runLibarchive(Job& job) {
                 ok = false;
                 reason = "bad checksum";
             }
-            // A sparse file may end in a hole.
-            if (ok && archive_entry_size_is_set(entry) && archive_entry_size(entry) > end)
-                ok = ::ftruncate(fd.get(), archive_entry_size(entry)) == 0;
+            // A sparse file may end in a hole; any other file that ends early is cut short
+            // (libarchive lets a member that goes on in a missing volume simply end).
+            if (ok && archive_entry_size_is_set(entry) && archive_entry_size(entry) > end) {
+                if (archive_entry_sparse_count(entry) > 0) {
+                    ok = ::ftruncate(fd.get(), archive_entry_size(entry)) == 0;
+                } else {
+                    ok = false;
+                    reason = "truncated data";
+                    if (job.volumes.isVolumes() ||
+                        (archive_format(a.get()) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_RAR_V5 ||
+                        (archive_format(a.get()) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_RAR) {
+                        fd.reset();
+                        writer.removeEntry(path);
+                        return {Outcome::MissingVolume, reason};
+                    }
+                }
+            }
             if (ok)
                 ok = writer.finishFile(std::move(fd), perm ? perm : fileDefault, mtime);
             if (!ok) {

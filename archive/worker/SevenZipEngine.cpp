@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <map>
 #include <poll.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -39,11 +40,6 @@ public:
         int in[2], out[2], err[2];
         if (::pipe2(in, O_CLOEXEC) || ::pipe2(out, O_CLOEXEC) || ::pipe2(err, O_CLOEXEC))
             return false;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_adddup2(&actions, err[1], 2);
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(program.c_str()));
         for (const auto& arg : args)
@@ -53,8 +49,21 @@ public:
         char locale[] = "LC_ALL=C.UTF-8";
         char path[] = "PATH=/usr/bin:/bin";
         char* env[] = {locale, path, nullptr};
-        const int spawned = ::posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), env);
-        posix_spawn_file_actions_destroy(&actions);
+        // fork rather than posix_spawn: the program must die with this worker, which a stop
+        // kills, and only the child can ask for that.
+        const pid_t parent = ::getpid();
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (::getppid() != parent)
+                ::_exit(127);
+            ::dup2(in[0], 0);
+            ::dup2(out[1], 1);
+            ::dup2(err[1], 2);
+            ::execve(program.c_str(), argv.data(), env);
+            ::_exit(127);
+        }
+        const int spawned = m_pid > 0 ? 0 : errno;
         ::close(in[0]);
         ::close(out[1]);
         ::close(err[1]);

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -47,6 +48,9 @@ int main(int argc, char** argv) {
         ::setrlimit(RLIMIT_NOFILE, &limit);
     }
 
+    // Nothing this worker starts (7zz) gets the channel or the staging folder.
+    for (int fd : {3, 4})
+        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
     worker::Channel channel(3);
     worker::Job job(channel);
     job.listOnly = std::strcmp(argv[1], "list") == 0;

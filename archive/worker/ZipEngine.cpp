@@ -91,6 +91,8 @@ struct Item {
     std::size_t index;
     EntryPath path;
     Kind kind;
+    /// Worked out before the threads start: the local-time conversion is not theirs to share.
+    std::optional<timespec> mtime;
 };
 
 // Decodes one entry's data, handing it to `sink` piece by piece; checks size and CRC.
@@ -294,7 +296,7 @@ Result runZip(Job& job) {
         if (auto found = byPath.find(key); found != byPath.end())
             items[found->second].index = SIZE_MAX;
         byPath[key] = items.size();
-        items.push_back({i, std::move(path), kind});
+        items.push_back({i, std::move(path), kind, entryTime(entry)});
     }
 
     SafeWriter writer(job.staging);
@@ -306,7 +308,7 @@ Result runZip(Job& job) {
             continue; // replaced by a later entry of the same name
         const auto& entry = directory.entries[item.index];
         if (item.kind == Kind::Directory) {
-            if (!writer.makeDirectory(item.path, entry.unixMode(), entryTime(entry)) &&
+            if (!writer.makeDirectory(item.path, entry.unixMode(), item.mtime) &&
                 !job.askContinue(joinPath(item.path), "cannot make the folder"))
                 return {Outcome::Failed, "cannot make a folder"};
         } else {
@@ -362,8 +364,7 @@ Result runZip(Job& job) {
                 abort = true;
                 break;
             }
-            if (ok &&
-                writer.finishFile(std::move(fd), entry.unixMode().value_or(fileDefault), entryTime(entry))) {
+            if (ok && writer.finishFile(std::move(fd), entry.unixMode().value_or(fileDefault), item.mtime)) {
                 ++written;
             } else {
                 fd.reset();
@@ -407,7 +408,7 @@ Result runZip(Job& job) {
                 source, entry, *start,
                 [&target](const char* data, std::size_t size) { return target.append(data, size), true; },
                 reason, job.password, wrong) &&
-            writer.makeSymlink(item->path, target, entryTime(entry));
+            writer.makeSymlink(item->path, target, item->mtime);
         if (wrong)
             return {Outcome::WrongPassword, "wrong password"};
         if (ok)

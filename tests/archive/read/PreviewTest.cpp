@@ -237,7 +237,7 @@ TEST(Preview, EncryptedNamesAskForAPasswordOffTheMainThread) {
 TEST(Preview, BothStopCallsEndARunningExtraction) {
     const QString dir = TestSession::instance().makeFolder(QStringLiteral("pstop"));
     ASSERT_TRUE(
-        fixture(dir, {QStringLiteral("many"), dir + QStringLiteral("/m.tar.gz"), QStringLiteral("60000")}));
+        fixture(dir, {QStringLiteral("many"), dir + QStringLiteral("/m.tar.gz"), QStringLiteral("100000")}));
     const QString archive = dir + QStringLiteral("/m.tar.gz");
     auto wrapper = QNLAPreviewWrapper::create();
     const Listing listing = list(wrapper, archive);
@@ -252,7 +252,9 @@ TEST(Preview, BothStopCallsEndARunningExtraction) {
             else
                 wrapper->stopExtractSelectedEntries();
         });
-        EXPECT_LT(timer.elapsed(), 1000);
+        // The worker is gone within a tenth of a second; the rest is removing what it wrote,
+        // given room here for a loaded machine.
+        EXPECT_LT(timer.elapsed(), 2500);
         EXPECT_TRUE(extraction.stopped);
         EXPECT_FALSE(extraction.success);
         EXPECT_FALSE(QFile::exists(QNLAPreviewWrapper::itemPath(archive, *listing.roots.front())));

@@ -206,6 +206,51 @@ def vint(n):
             return bytes(out)
 
 
+def rar5_block(htype, hflags, fields, data=None):
+    if data is not None:
+        hflags |= 0x2
+    body = vint(htype) + vint(hflags) + (vint(len(data)) if data is not None else b'') + fields
+    header = vint(len(body)) + body
+    return struct.pack('<I', zlib.crc32(header)) + header + (data or b'')
+
+
+def rar5_file(name, data, mtime=1700000000, directory=False, split=0):
+    """split: 0x10 data goes on in the next volume, 0x08 it came from the previous one."""
+    flags = (0x1 if directory else 0) | 0x2 | 0x4
+    mode = 0o40755 if directory else 0o100644
+    fields = (vint(flags) + vint(len(data) if not split else FULL_SIZE) + vint(mode) + struct.pack('<I', mtime)
+              + struct.pack('<I', zlib.crc32(FULL_DATA if split else data)) + vint(0) + vint(1)
+              + vint(len(name)) + name)
+    return rar5_block(2, split, fields, data)
+
+
+FULL_DATA = b''
+FULL_SIZE = 0
+
+
+def rar5(path, volumes):
+    """A RAR 5 archive of stored members; no free tool writes one. volumes: 1 or 2 parts."""
+    global FULL_DATA, FULL_SIZE
+    sig = b'Rar!\x1a\x07\x01\x00'
+    text = b'stored in a rar archive\n' * 200
+    if volumes == 1:
+        body = (rar5_block(1, 0, vint(0)) + rar5_file(b'folder', b'', directory=True)
+                + rar5_file(b'folder/inner.txt', text) + rar5_file(b'top.txt', b'top\n') + rar5_block(5, 0, vint(0)))
+        with open(path, 'wb') as f:
+            f.write(sig + body)
+        return
+    FULL_DATA, FULL_SIZE = text, len(text)
+    half = len(text) // 2
+    one = (rar5_block(1, 0, vint(0x1 | 0x2) + vint(0)) + rar5_file(b'top.txt', b'top\n')
+           + rar5_file(b'split.txt', text[:half], split=0x10) + rar5_block(5, 0, vint(0x1)))
+    two = (rar5_block(1, 0, vint(0x1 | 0x2) + vint(1)) + rar5_file(b'split.txt', text[half:], split=0x08)
+           + rar5_block(5, 0, vint(0)))
+    with open(path + '.part1.rar', 'wb') as f:
+        f.write(sig + one)
+    with open(path + '.part2.rar', 'wb') as f:
+        f.write(sig + two)
+
+
 def rar5_encrypted_headers(path):
     """The start of a RAR 5 archive whose headers are encrypted: what follows the archive
     encryption header cannot be read without the password."""
@@ -259,6 +304,8 @@ if __name__ == '__main__':
         zipcrypto_collision(sys.argv[2])
     elif cmd == 'pyzip':
         pyzip(sys.argv[2], sys.argv[3], sys.argv[4] == 'zip64')
+    elif cmd == 'rar5':
+        rar5(sys.argv[2], int(sys.argv[3]))
     elif cmd == 'rar5-encrypted':
         rar5_encrypted_headers(sys.argv[2])
     elif cmd == 'lzh':
