@@ -36,17 +36,23 @@ void ZipCrypto::update(std::uint8_t plain) {
     m_key2 = crcByte(m_key2, static_cast<std::uint8_t>(m_key1 >> 24));
 }
 
-std::uint8_t ZipCrypto::keyStream() const {
-    const std::uint32_t t = (m_key2 & 0xFFFF) | 2;
-    return static_cast<std::uint8_t>((t * (t ^ 1)) >> 8);
-}
-
 void ZipCrypto::encrypt(std::uint8_t* data, std::size_t size) {
+    // The keys live in locals: the data's bytes may alias anything, so members would be
+    // stored and reloaded at every byte.
+    std::uint32_t key0 = m_key0;
+    std::uint32_t key1 = m_key1;
+    std::uint32_t key2 = m_key2;
     for (std::size_t i = 0; i < size; ++i) {
+        const std::uint32_t t = (key2 & 0xFFFF) | 2;
         const std::uint8_t plain = data[i];
-        data[i] = plain ^ keyStream();
-        update(plain);
+        data[i] = plain ^ static_cast<std::uint8_t>((t * (t ^ 1)) >> 8);
+        key0 = crcByte(key0, plain);
+        key1 = (key1 + (key0 & 0xFF)) * 134775813u + 1;
+        key2 = crcByte(key2, static_cast<std::uint8_t>(key1 >> 24));
     }
+    m_key0 = key0;
+    m_key1 = key1;
+    m_key2 = key2;
 }
 
 std::optional<std::array<std::uint8_t, 12>> ZipCrypto::makeHeader(std::uint8_t checkByte) {

@@ -24,7 +24,6 @@ public:
 
 private:
     void update(std::uint8_t plain);
-    std::uint8_t keyStream() const;
 
     std::uint32_t m_key0 = 0x12345678;
     std::uint32_t m_key1 = 0x23456789;

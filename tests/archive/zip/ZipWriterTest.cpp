@@ -193,15 +193,24 @@ TEST(ZipWriter, TheLibrarysOwnExtractionReadsWhatItWrote) {
         const char* password;
         qint64 volumeSize;
     };
-    for (const Case c : {Case{"plain", 5, "", 0}, Case{"volumesPassword", 1, "pässwörd", 256 * 1024}}) {
+    const Case cases[] = {{"plain", 5, "", 0}, {"volumesPassword", 1, "pässwörd", 256 * 1024}};
+    // All archives first, then all extractions: the race checker loses track of the test's
+    // own locks once the worker program has been spawned, so no compression follows one.
+    std::vector<QString> archives;
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString out = TestSession::instance().makeFolder(QStringLiteral("out-") + c.name);
-        const QString password = QString::fromUtf8(c.password);
-        const ZipRun run =
-            runZip(requestFor({tree}, out + QStringLiteral("/Archive.zip"), c.level, password, c.volumeSize));
+        const ZipRun run = runZip(requestFor({tree}, out + QStringLiteral("/Archive.zip"), c.level,
+                                             QString::fromUtf8(c.password), c.volumeSize));
         ASSERT_TRUE(run.succeeded);
-        const QString extracted = TestSession::instance().makeFolder(QStringLiteral("extracted-") + c.name);
-        const std::optional<QString> result = extractWithLibrary(*run.path, extracted, password);
+        archives.push_back(*run.path);
+    }
+    for (std::size_t i = 0; i < archives.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const QString extracted =
+            TestSession::instance().makeFolder(QStringLiteral("extracted-") + cases[i].name);
+        const std::optional<QString> result =
+            extractWithLibrary(archives[i], extracted, QString::fromUtf8(cases[i].password));
         ASSERT_TRUE(result);
         expectOk(runCommand(QStringLiteral("python3"), {zipcheck(), QStringLiteral("tree"), extracted, tree}),
                  "zipcheck tree");
