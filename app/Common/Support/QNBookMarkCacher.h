@@ -9,7 +9,7 @@
 #include <mutex>
 
 /// The files and folders the user granted the application, kept across launches under
-/// "QNBookMarks" in the standard user defaults. There is no sandbox here, so a bookmark is
+/// "QNBookMarks" in the standard user defaults. Nothing confines the application, so a bookmark is
 /// the user's recorded consent: its data is the path's bytes, and access starts when that
 /// path is accessible. Used from the main thread, the launch's background work and the
 /// download monitor's worker, so every operation is serialised on one lock.
