@@ -14,12 +14,17 @@ void FileListModel::appendFiles(const QList<QNFile>& files) {
     const int first = int(m_files.size());
     beginInsertRows({}, first, first + int(files.size()) - 1);
     m_files.append(files);
+    if (m_rowIndexValid) {
+        for (int row = first; row < m_files.size(); ++row)
+            m_rowIndex.append(row, m_files[row]);
+    }
     endInsertRows();
 }
 
 void FileListModel::replaceFile(int row, const QNFile& file) {
     if (row < 0 || row >= m_files.size())
         return;
+    fileObjectChanged(row, m_files[row], file);
     m_files[row] = file;
     // The caller may still be adding rows; the row is redrawn once that work is done.
     QPersistentModelIndex index(this->index(row, 0));
@@ -34,6 +39,7 @@ void FileListModel::replaceFile(int row, const QNFile& file) {
 void FileListModel::updateFile(int row, const QNFile& file) {
     if (row < 0 || row >= m_files.size())
         return;
+    fileObjectChanged(row, m_files[row], file);
     m_files[row] = file;
     Q_EMIT dataChanged(index(row, sizeColumn), index(row, actionsColumn));
     Q_EMIT fileChanged(row);
@@ -44,7 +50,30 @@ void FileListModel::removeRow(int row) {
         return;
     beginRemoveRows({}, row, row);
     m_files.removeAt(row);
+    m_rowIndexValid = false;
     endRemoveRows();
+}
+
+const mainpage::RowIndex& FileListModel::rowIndex() const {
+    if (!m_rowIndexValid) {
+        m_rowIndex = mainpage::RowIndex::of(m_files);
+        m_rowIndexValid = true;
+    }
+    return m_rowIndex;
+}
+
+void FileListModel::fileObjectChanged(int row, const QNFile& before, const QNFile& after) {
+    Q_UNUSED(row);
+    if (before.fileObject == after.fileObject)
+        return;
+    // A file added again under its path keeps its row's keys unless its hash moved.
+    const bool samePath =
+        before.fileObject && after.fileObject && before.fileObject->path() == after.fileObject->path();
+    const bool sameHash =
+        before.fileObject && after.fileObject && before.fileObject->hash() == after.fileObject->hash();
+    if (samePath && sameHash)
+        return;
+    m_rowIndexValid = false;
 }
 
 void FileListModel::setColumnTitles(const QStringList& titles) {

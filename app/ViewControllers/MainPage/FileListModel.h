@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Common/Operations/QNFile.h"
+#include "app/ViewControllers/MainPage/FileListRules.h"
 
 #include <QAbstractTableModel>
 #include <QList>
@@ -17,6 +18,9 @@ public:
     explicit FileListModel(QObject* parent = nullptr);
 
     const QList<QNFile>& files() const { return m_files; }
+    /// The rows by hash and by path; kept up to date as rows are appended, made afresh after
+    /// rows went or changed their file.
+    const mainpage::RowIndex& rowIndex() const;
     void appendFiles(const QList<QNFile>& files);
     /// Replaces a record; the row's cells are redrawn on the next turn of the event loop.
     void replaceFile(int row, const QNFile& file);
@@ -38,6 +42,10 @@ Q_SIGNALS:
     void fileChanged(int row);
 
 private:
+    void fileObjectChanged(int row, const QNFile& before, const QNFile& after);
+
     QList<QNFile> m_files;
+    mutable mainpage::RowIndex m_rowIndex;
+    mutable bool m_rowIndexValid = true;
     QStringList m_titles;
 };

@@ -25,20 +25,28 @@ QString identityKey(const QNFile& file) {
 
 } // namespace
 
-AdditionPlan planAddition(const QList<QNFile>& listed, const QList<QNFile>& incoming) {
-    QHash<size_t, int> firstByHash;
-    QHash<QString, int> firstByPath;
-    firstByHash.reserve(listed.size());
-    firstByPath.reserve(listed.size());
-    // Walking backwards leaves the first row of each key in the maps.
-    for (int row = int(listed.size()) - 1; row >= 0; --row) {
-        const auto& object = listed[row].fileObject;
-        if (!object)
-            continue;
-        firstByHash.insert(object->hash(), row);
-        firstByPath.insert(object->path(), row);
-    }
+RowIndex RowIndex::of(const QList<QNFile>& listed) {
+    RowIndex index;
+    index.firstByHash.reserve(listed.size());
+    index.firstByPath.reserve(listed.size());
+    for (int row = 0; row < listed.size(); ++row)
+        index.append(row, listed[row]);
+    return index;
+}
 
+void RowIndex::append(int row, const QNFile& file) {
+    if (!file.fileObject)
+        return;
+    // Only the first row of a key counts.
+    if (!firstByHash.contains(file.fileObject->hash()))
+        firstByHash.insert(file.fileObject->hash(), row);
+    if (!firstByPath.contains(file.fileObject->path()))
+        firstByPath.insert(file.fileObject->path(), row);
+}
+
+AdditionPlan planAddition(const RowIndex& listed, const QList<QNFile>& incoming) {
+    const auto& firstByHash = listed.firstByHash;
+    const auto& firstByPath = listed.firstByPath;
     AdditionPlan plan;
     for (int i = 0; i < incoming.size(); ++i) {
         const auto& object = incoming[i].fileObject;

@@ -2,6 +2,7 @@
 
 #include "app/Common/Operations/QNFile.h"
 
+#include <QHash>
 #include <QList>
 #include <QUrl>
 #include <optional>
@@ -25,9 +26,23 @@ struct AdditionPlan {
     std::vector<int> alreadyListed;
 };
 
+/// The first row of each file hash and of each path, so that adding looks rows up instead of
+/// walking them.
+struct RowIndex {
+    QHash<size_t, int> firstByHash;
+    QHash<QString, int> firstByPath;
+
+    static RowIndex of(const QList<QNFile>& listed);
+    /// A row appended after every row indexed so far.
+    void append(int row, const QNFile& file);
+};
+
 /// Compares each incoming record with the rows listed before the call only, so one URL given
-/// twice in a call makes two rows. Same path wins over same hash. Linear in both lists.
-AdditionPlan planAddition(const QList<QNFile>& listed, const QList<QNFile>& incoming);
+/// twice in a call makes two rows. Same path wins over same hash. Linear in the incoming list.
+AdditionPlan planAddition(const RowIndex& listed, const QList<QNFile>& incoming);
+inline AdditionPlan planAddition(const QList<QNFile>& listed, const QList<QNFile>& incoming) {
+    return planAddition(RowIndex::of(listed), incoming);
+}
 
 /// The rows to remove for the given records: for each record the first equal row, each row
 /// once, highest first so that removing one row does not move those still to go.

@@ -57,6 +57,7 @@ std::optional<QNFile> makeRecord(const QUrl& url, bool appending) {
 // Contiguous runs as one range each, so selecting thousands of rows stays cheap.
 QItemSelection rowSelection(const QAbstractItemModel* model, QList<int> rows) {
     std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     QItemSelection selection;
     const int lastColumn = model->columnCount() - 1;
     for (qsizetype i = 0; i < rows.size();) {
@@ -189,7 +190,7 @@ QNFileListViewController::Added QNFileListViewController::add(const QList<QUrl>&
             incoming.append(std::move(*record));
     }
     const int oldCount = int(files().size());
-    const mainpage::AdditionPlan plan = mainpage::planAddition(files(), incoming);
+    const mainpage::AdditionPlan plan = mainpage::planAddition(m_model->rowIndex(), incoming);
 
     Added added;
     for (const auto& replacement : plan.replaced) {
@@ -229,18 +230,24 @@ QList<int> QNFileListViewController::appendFiles(const QList<QUrl>& urls) {
 void QNFileListViewController::selectRowsLater(const QList<int>& rows) {
     if (rows.isEmpty())
         return;
-    // After the caller's work, such as queueing the extraction of these rows.
-    QList<QPersistentModelIndex> indexes;
-    indexes.reserve(rows.size());
+    // After the caller's work, such as queueing the extraction of these rows; the additions of
+    // one turn of the event loop are selected together.
     for (int row : rows)
-        indexes.append(QPersistentModelIndex(m_model->index(row, 0)));
-    QTimer::singleShot(0, this, [this, indexes] {
-        QList<int> still;
-        for (const auto& index : indexes) {
+        m_pendingSelection.append(QPersistentModelIndex(m_model->index(row, 0)));
+    if (m_selectionQueued)
+        return;
+    m_selectionQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_selectionQueued = false;
+        QList<int> selected = selectedRows();
+        for (const auto& index : std::exchange(m_pendingSelection, {})) {
             if (index.isValid())
-                still.append(index.row());
+                selected.append(index.row());
         }
-        tableView()->selectionModel()->select(rowSelection(m_model, still), QItemSelectionModel::Select);
+        // One range per run of rows: a selection built of thousands of single rows makes every
+        // later selection slow.
+        tableView()->selectionModel()->select(rowSelection(m_model, selected),
+                                              QItemSelectionModel::ClearAndSelect);
     });
 }
 

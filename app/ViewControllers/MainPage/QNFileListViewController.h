@@ -109,5 +109,7 @@ private:
     int m_previewItemIndex = notFound;
     int m_clickedRow = -1;
     bool m_cellSyncQueued = false;
+    bool m_selectionQueued = false;
+    QList<QPersistentModelIndex> m_pendingSelection;
     std::vector<QPersistentModelIndex> m_cellIndexes;
 };

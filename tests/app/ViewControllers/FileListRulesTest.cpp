@@ -42,7 +42,7 @@ TEST(FileListRules, AddingReplacesSamePathKeepsSameFileAndAppendsTheRest) {
     EXPECT_EQ(plan.appended, (std::vector<int>{1, 2}));
     EXPECT_TRUE(plan.alreadyListed.empty());
 
-    EXPECT_TRUE(mainpage::planAddition({}, {}).appended.empty());
+    EXPECT_TRUE(mainpage::planAddition(QList<QNFile>{}, QList<QNFile>{}).appended.empty());
 }
 
 TEST(FileListRules, RemovalTakesEachRowOnceHighestFirst) {
