@@ -1,6 +1,7 @@
 // The program: one instance per session. A later start hands its files to the running one and
 // ends; the first makes the main window, then runs the launch steps.
 #include "app/ViewControllers/AppDelegate.h"
+#include "app/ViewControllers/Appearance.h"
 #include "platform/core/Identifiers.h"
 #include "platform/core/SingleInstance.h"
 
@@ -75,6 +76,7 @@ int main(int argc, char** argv) {
         return instance.handOffToRunningInstance(urls) ? 0 : 1;
     }
 
+    applyDesktopAppearance(app);
     installQuitSignals(&app);
     AppDelegate delegate;
     delegate.attach(&instance);
