@@ -93,6 +93,17 @@ std::optional<QUrl> proposedAccessFolder(const QList<QUrl>& unreadable) {
     return proposed;
 }
 
+std::optional<QUrl> resolveDestination(const QList<QUrl>& candidates) {
+    if (candidates.isEmpty())
+        return std::nullopt;
+    QUrl destination = candidates.first();
+    for (const QUrl& folder : candidates) {
+        if (isDescendant(destination, folder))
+            destination = folder;
+    }
+    return destination;
+}
+
 int toolbarButtonWidth(qreal titleWidth) {
     return std::max(int(std::ceil(titleWidth)) + 20, 68);
 }

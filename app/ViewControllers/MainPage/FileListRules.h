@@ -53,6 +53,10 @@ std::vector<int> removalRows(const QList<QNFile>& listed, const QList<QNFile>& r
 /// None for an empty list.
 std::optional<QUrl> proposedAccessFolder(const QList<QUrl>& unreadable);
 
+/// The one folder a run of archives is extracted into: the first candidate, replaced by any
+/// later candidate that holds it. None for no candidates.
+std::optional<QUrl> resolveDestination(const QList<QUrl>& candidates);
+
 /// A toolbar button fits its title with 10 points each side, and is never narrower than 68.
 int toolbarButtonWidth(qreal titleWidth);
 inline constexpr int toolbarButtonHeight = 45;

@@ -5,6 +5,7 @@
 #include "app/Common/Settings/QNDefaults.h"
 #include "app/Common/Support/AppLogger.h"
 #include "app/Controls/QNMessageHUD.h"
+#include "app/ViewControllers/MainPage/QNExtractionWorkflow.h"
 #include "app/ViewControllers/MainPage/QNFileListViewController.h"
 #include "app/ViewControllers/MainPage/QNIncomingRequests.h"
 #include "archive/QNFileControl.h"
@@ -35,6 +36,8 @@ QNViewController::QNViewController(QFileDialog* openPanel, QWidget* parent)
     m_incoming = std::make_unique<QNIncomingRequests>(this);
     m_incoming->registerNotificationObservers();
     m_incoming->listenForMessages();
+    m_extraction = new QNExtractionWorkflow(this);
+    extractionWorkflow = [this](const QList<QNFile>& files) { m_extraction->extractTargetFiles(files); };
 }
 
 QNViewController::~QNViewController() = default;

@@ -12,6 +12,7 @@
 
 class QFileDialog;
 class QNFileListViewController;
+class QNExtractionWorkflow;
 class QNIncomingRequests;
 class QNOperationQueueManager;
 
@@ -30,6 +31,7 @@ public:
     QNFileListViewController* fileListViewController() const { return m_fileList; }
     QNFooterViewController* footerViewController() const { return m_footer; }
     QNIncomingRequests* incomingRequests() const { return m_incoming.get(); }
+    QNExtractionWorkflow* extraction() const { return m_extraction; }
     const MessageChannel& wormhole() const { return m_wormhole; }
 
     const QList<QNFile>& files() const;
@@ -45,8 +47,8 @@ public:
     /// Compresses the rows' files; an empty list is answered with a warning.
     void compressFiles(const QList<QNFile>& files);
 
-    /// The extraction and compression workflows plug in here. Until one does, a non-empty
-    /// request is only logged.
+    /// Where non-empty requests go: extraction to QNExtractionWorkflow; compression plugs in
+    /// here, and until it does a request is only logged.
     std::function<void(const QList<QNFile>&)> extractionWorkflow;
     std::function<void(const QList<QNFile>&)> compressionWorkflow;
 
@@ -64,4 +66,5 @@ private:
     QNFileListViewController* m_fileList;
     QNFooterViewController* m_footer;
     std::unique_ptr<QNIncomingRequests> m_incoming;
+    QNExtractionWorkflow* m_extraction;
 };

@@ -90,6 +90,19 @@ TEST(FileListRules, AccessIsAskedForTheOutermostParentThatHoldsTheFirst) {
     EXPECT_FALSE(mainpage::proposedAccessFolder({}).has_value());
 }
 
+TEST(FileListRules, ARunIsExtractedIntoTheOutermostCandidateThatHoldsTheFirst) {
+    const QString root = TestSession::instance().makeFolder(QStringLiteral("destination"));
+    for (const char* sub : {"A/B/C", "X", "Y"})
+        QDir(root).mkpath(QLatin1String(sub));
+    auto url = [&](const char* relative) {
+        return QUrl::fromLocalFile(root + QLatin1Char('/') + QLatin1String(relative));
+    };
+    EXPECT_EQ(mainpage::resolveDestination({url("A/B/C"), url("A"), url("A/B")}), url("A"));
+    EXPECT_EQ(mainpage::resolveDestination({url("A/B"), url("A/B/C")}), url("A/B"));
+    EXPECT_EQ(mainpage::resolveDestination({url("X"), url("Y")}), url("X"));
+    EXPECT_FALSE(mainpage::resolveDestination({}).has_value());
+}
+
 TEST(FileListRules, ToolbarWidthsSizesAndSupportPages) {
     const std::pair<qreal, int> widths[] = {{0, 68}, {30, 68}, {48, 68}, {48.5, 69}, {100, 120}};
     for (const auto& [title, width] : widths)

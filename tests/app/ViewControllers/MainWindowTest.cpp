@@ -14,6 +14,7 @@
 #include "app/ViewControllers/MainPage/FileListModel.h"
 #include "app/ViewControllers/MainPage/FileTableView.h"
 #include "app/ViewControllers/MainPage/QNActionCell.h"
+#include "app/ViewControllers/MainPage/QNExtractionWorkflow.h"
 #include "app/ViewControllers/MainPage/QNFileListViewController.h"
 #include "app/ViewControllers/MainPage/QNFooterViewController.h"
 #include "app/ViewControllers/MainPage/QNIncomingRequests.h"
@@ -452,6 +453,53 @@ TEST_F(MainWindowTest, FilesOpenedWithTheApplicationAreExtractedOnlyWhenAllAreAr
     delegate->openURLs({QUrl(QStringLiteral("KelvraTuvikVanto://rightMenu")), QUrl::fromLocalFile(text)});
     settle();
     EXPECT_EQ(page->files().size(), 3);
+}
+
+TEST_F(MainWindowTest, ExtractingTheSelectedArchivesFillsTheirRowsAndTheirFolder) {
+    page->extractionWorkflow = [this](const QList<QNFile>& files) {
+        page->extraction()->extractTargetFiles(files);
+    };
+    QNDefaults::set(false, QStringLiteral("autoExitOnTaskCompletion"));
+    const QString archive = makeZip(folder, QStringLiteral("report.zip"));
+    const QString damaged =
+        makeFile(folder, QStringLiteral("damaged.zip"), QByteArray("PK\x03\x04 not really", 20));
+    const QString text = makeFile(folder, QStringLiteral("plain.txt"));
+    list->appendFiles(urls({archive, damaged, text}));
+    settle();
+    table->selectAll();
+    QTest::mouseClick(footer->findChild<QAbstractButton*>(QStringLiteral("extractButton")), Qt::LeftButton);
+
+    auto finished = [&](int row) {
+        const auto status = list->files()[row].actionStatus;
+        return status == QNFileActionStatus::extractingDone || status == QNFileActionStatus::error ||
+               status == QNFileActionStatus::cancelled;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished(0) && finished(1); }, 20000));
+    const QNFile done = list->files()[0];
+    EXPECT_EQ(done.actionStatus, QNFileActionStatus::extractingDone);
+    ASSERT_TRUE(done.resultPath.has_value());
+    EXPECT_TRUE(QFileInfo::exists(*done.resultPath));
+    EXPECT_EQ(list->files()[1].actionStatus, QNFileActionStatus::error);
+    // Not an archive: left as it was.
+    EXPECT_EQ(list->files()[2].actionStatus, QNFileActionStatus::new_);
+    settle();
+    ASSERT_NE(list->actionCell(0), nullptr);
+    EXPECT_TRUE(
+        list->actionCell(0)->findChild<QWidget*>(QStringLiteral("revealExtractedActionButton"))->isVisible());
+    EXPECT_TRUE(list->actionCell(1)->findChild<QWidget*>(QStringLiteral("errorActionButton"))->isVisible());
+}
+
+TEST_F(MainWindowTest, ExtractingOnlyOtherFilesSaysThereIsNoArchive) {
+    page->extractionWorkflow = [this](const QList<QNFile>& files) {
+        page->extraction()->extractTargetFiles(files);
+    };
+    list->appendFiles(urls({makeFile(folder, QStringLiteral("only.txt"))}));
+    settle();
+    page->extractTargetFiles(page->records({0}));
+    settle();
+    EXPECT_EQ(toastTexts(page),
+              QStringList{QStringLiteral("None of the chosen files is an archive that Braxen can extract.")});
+    EXPECT_EQ(page->operationQueueManager().actionQueue().operationCount(), 0);
 }
 
 } // namespace
