@@ -1,5 +1,6 @@
 #include "platform/core/Workspace.h"
 
+#include "platform/core/DesktopEntry.h"
 #include "platform/core/Identifiers.h"
 
 #include <QCoreApplication>
@@ -16,7 +17,6 @@
 #include <QProcess>
 #include <QSet>
 #include <QStandardPaths>
-#include <QTextStream>
 #include <functional>
 
 Q_LOGGING_CATEGORY(lcWorkspace, "braxen.platform.workspace")
@@ -61,28 +61,6 @@ QString objectPathForBusName(const QString& name) {
     path.replace(QLatin1Char('.'), QLatin1Char('/'));
     path.replace(QLatin1Char('-'), QLatin1Char('_'));
     return path;
-}
-
-// Reads one key of the [Desktop Entry] group; the format's lists and locales are not needed here.
-QString desktopEntryValue(const QString& path, const QString& key) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    QTextStream in(&file);
-    bool inEntry = false;
-    while (!in.atEnd()) {
-        const QString line = in.readLine().trimmed();
-        if (line.startsWith(QLatin1Char('['))) {
-            inEntry = line == QLatin1String("[Desktop Entry]");
-            continue;
-        }
-        if (!inEntry)
-            continue;
-        const qsizetype equals = line.indexOf(QLatin1Char('='));
-        if (equals > 0 && line.left(equals).trimmed() == key)
-            return line.mid(equals + 1).trimmed();
-    }
-    return {};
 }
 
 QStringList uriStrings(const QList<QUrl>& urls) {
@@ -191,7 +169,7 @@ bool Workspace::openApplication(const QString& desktopId, const QList<QUrl>& url
             arguments << (url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded));
         return QProcess::startDetached(gio, arguments);
     };
-    if (desktopEntryValue(path, QStringLiteral("DBusActivatable")) == QLatin1String("true")) {
+    if (DesktopEntry::value(path, QStringLiteral("DBusActivatable")) == QLatin1String("true")) {
         const QString busName = desktopId.chopped(int(qstrlen(".desktop")));
         callApplication(busName, urls, [launchEntry] { launchEntry(); });
         return true;

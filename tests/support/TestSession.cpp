@@ -128,6 +128,9 @@ void TestSession::setUp() {
         qunsetenv(name);
     qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/braxen-test-system-bus");
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Scripts that tests run find fixtures and built programs through these.
+    qputenv("BRAXEN_SOURCE_DIR", sourceDir().toLocal8Bit());
+    qputenv("BRAXEN_BUILD_DIR", buildDir().toLocal8Bit());
     qputenv("LC_ALL", "C.UTF-8");
     qputenv("LANG", "C.UTF-8");
     qputenv("LANGUAGE", "en");

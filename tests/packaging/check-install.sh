@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Installs the build tree into a staging folder under a prefix of its own and checks the layout:
+# check-install.sh BUILD-DIR LIBDIR LIBEXECDIR RUN-PATH (LIBDIR and LIBEXECDIR relative to the
+# prefix; RUN-PATH is the programs' installed run path, empty when the loader finds the library).
+set -euo pipefail
+build="$(cd "$1" && pwd)"
+libdir="$2"
+libexecdir="$3"
+run_path="${4:-}"
+source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+stage="$(mktemp -d)"
+trap 'rm -rf "$stage"' EXIT
+prefix=/opt/braxen-layout
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+DESTDIR="$stage" cmake --install "$build" --prefix "$prefix" >"$stage.log" 2>&1 || {
+    cat "$stage.log"; rm -f "$stage.log"; exit 1; }
+rm -f "$stage.log"
+root="$stage$prefix"
+[[ -d "$root" ]] || { echo "FAIL: nothing was installed below DESTDIR and the prefix"; exit 1; }
+
+for file in \
+    "$libexecdir/braxen/DorvelHelper" \
+    share/applications/com.qn.Braxen.desktop \
+    share/dbus-1/services/com.qn.Braxen.service \
+    share/metainfo/com.qn.Braxen.metainfo.xml \
+    share/icons/hicolor/scalable/apps/com.qn.Braxen.svg; do
+    [[ -f "$root/$file" ]] || fail "missing $file"
+done
+[[ -x "$root/$libexecdir/braxen/DorvelHelper" ]] || fail "DorvelHelper is not executable"
+# The programs of the product, once they are built, go where the desktop and each other look.
+for program in braxen braxen-preview braxen-thumbnailer; do
+    if [[ -e "$build/bin/$program" && ! -x "$root/bin/$program" ]]; then fail "missing bin/$program"; fi
+done
+if [[ -e "$build/bin/braxen-archive-worker" && ! -x "$root/$libexecdir/braxen/braxen-archive-worker" ]]; then
+    fail "missing $libexecdir/braxen/braxen-archive-worker"
+fi
+
+# The library under its versioned name, the name programs load, and no development link.
+shopt -s nullglob
+libraries=("$root/$libdir"/libQNUnarchiveLib.so.*)
+[[ ${#libraries[@]} -gt 0 ]] || fail "missing $libdir/libQNUnarchiveLib.so.*"
+[[ -e "$root/$libdir/libQNUnarchiveLib.so.1" ]] || fail "missing the library's soname link"
+[[ ! -e "$root/$libdir/libQNUnarchiveLib.so" ]] || fail "the development link was installed"
+
+grep -qx "Exec=$prefix/bin/braxen" "$root/share/dbus-1/services/com.qn.Braxen.service" ||
+    fail "the bus service does not start $prefix/bin/braxen"
+cmp -s "$source_dir/resources/images/AppIcon.svg" "$root/share/icons/hicolor/scalable/apps/com.qn.Braxen.svg" ||
+    fail "the icon is not the application's"
+
+# With a run path, a program loads the installed archive library wherever the prefix lies.
+if [[ -n "$run_path" ]]; then
+    while IFS= read -r -d '' file; do
+        head -c 4 "$file" | grep -q $'\x7fELF' || continue
+        readelf -d "$file" | grep -q 'NEEDED.*libQNUnarchiveLib' || continue
+        ldd "$file" | grep -qF "libQNUnarchiveLib.so.1 => $root/" ||
+            fail "${file#"$root"/} does not load the installed archive library"
+    done < <(find "$root" -type f -print0)
+fi
+
+# Nothing may lead back to the build tree: no run path, constant or debug record of a program or
+# library, no line of a text file.
+while IFS= read -r file; do
+    fail "${file#"$root"/} names the build tree"
+done < <(grep -rlF "$build" "$root" || true)
+
+[[ $failures -eq 0 ]] || exit 1
+echo "layout of $prefix is complete"
