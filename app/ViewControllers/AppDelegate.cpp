@@ -14,6 +14,7 @@
 #include "archive/QNLAPreviewWrapper.h"
 #include "platform/core/DistributedNotifications.h"
 #include "platform/core/Identifiers.h"
+#include "platform/core/LoginItem.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Paths.h"
 #include "platform/core/SingleInstance.h"
@@ -31,6 +32,7 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <QUuid>
+#include <cstdio>
 
 namespace {
 AppDelegate* g_delegate = nullptr;
@@ -187,9 +189,17 @@ void AppDelegate::localizeMainMenu() {
 }
 
 void AppDelegate::configureLoginItem() {
-    // Start at login ("EnableAutoLaunch") is applied by the login item once it exists. The
-    // helper, when it runs, is told that we are here and may quit.
-    if (platform::Workspace::isApplicationRunning(platform::Identifiers::helper))
+    const bool helperRunning = platform::Workspace::isApplicationRunning(platform::Identifiers::helper);
+    // The switch is applied at every launch, so an entry removed behind our back comes back.
+    if (QNDefaults::boolean(QStringLiteral("EnableAutoLaunch"), false)) {
+        const bool enabled = platform::LoginItem::setEnabled(true);
+        std::puts(enabled ? "Login item enabled" : "Login item could not be enabled");
+        std::fflush(stdout);
+    } else {
+        platform::LoginItem::setEnabled(false);
+    }
+    // The helper, when it runs, is told that we are here and may quit.
+    if (helperRunning)
         platform::DistributedNotifications::post(QStringLiteral("KillLaucher"),
                                                  platform::Identifiers::application);
 }
