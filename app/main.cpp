@@ -1,5 +1,6 @@
 // The program: one instance per session. A later start hands its files to the running one and
 // ends; the first makes the main window, then runs the launch steps.
+#include "app/Common/Settings/QNDefaults.h"
 #include "app/ViewControllers/AppDelegate.h"
 #include "app/ViewControllers/Appearance.h"
 #include "platform/core/Identifiers.h"
@@ -8,7 +9,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
+#include <QLibraryInfo>
 #include <QSocketNotifier>
+#include <QTranslator>
 #include <QUrl>
 #include <csignal>
 #include <sys/socket.h>
@@ -77,6 +80,14 @@ int main(int argc, char** argv) {
     }
 
     applyDesktopAppearance(app);
+    // Qt's own texts (the file panel's, the standard buttons') follow the interface language.
+    QTranslator qtTexts;
+    const QString qtLanguage = QNDefaults::language() == QLatin1String("zh-Hans")   ? QStringLiteral("zh_CN")
+                               : QNDefaults::language() == QLatin1String("zh-Hant") ? QStringLiteral("zh_TW")
+                                                                                    : QString();
+    if (!qtLanguage.isEmpty() && qtTexts.load(QStringLiteral("qtbase_") + qtLanguage,
+                                              QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
     installQuitSignals(&app);
     AppDelegate delegate;
     delegate.attach(&instance);

@@ -28,9 +28,12 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLocale>
+#include <QSplitter>
 #include <QThreadPool>
 #include <QTimer>
+#include <QTreeView>
 #include <QUuid>
 #include <cstdio>
 
@@ -49,6 +52,16 @@ AppDelegate::AppDelegate(QObject* parent)
     // Our own panel behaves the same on every desktop and can be a sheet of the window.
     m_openPanel->setOption(QFileDialog::DontUseNativeDialog, true);
     m_openPanel->setOption(QFileDialog::HideNameFilterDetails, true);
+    // Wide enough that sizes, types and dates read in full.
+    m_openPanel->resize(900, 560);
+    m_openPanel->setDirectory(QDir::homePath());
+    if (auto* details = m_openPanel->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        details->header()->setStretchLastSection(false);
+        details->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        details->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
+    if (auto* splitter = m_openPanel->findChild<QSplitter*>(QStringLiteral("splitter")))
+        splitter->setSizes({170, 730});
     m_popover->setObjectName(QStringLiteral("popover"));
 }
 

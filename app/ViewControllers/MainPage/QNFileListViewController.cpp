@@ -162,6 +162,8 @@ QNFileListViewController::QNFileListViewController(QWidget* parent)
 
     m_dropTarget = new QNDropTargeButton(this);
     m_dropTarget->setObjectName(QStringLiteral("dropTargetButton"));
+    m_dropTarget->setText(localizedString(QStringLiteral("QNFileListViewController.DropTarget.Instruction")));
+    m_dropTarget->setAccessibleName(m_dropTarget->text());
     connect(m_dropTarget, &QAbstractButton::clicked, this, &QNFileListViewController::addFilesRequested);
     updateEmptyState();
 }
