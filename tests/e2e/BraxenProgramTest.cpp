@@ -156,4 +156,21 @@ TEST_F(BraxenProgramTest, AFileManagerRequestParkedBeforeTheStartIsPerformed) {
     EXPECT_FALSE(AppGroupDefaults::RightMouseSelectedUrls().has_value());
 }
 
+TEST_F(BraxenProgramTest, StartsWithoutASessionBus) {
+    app.setProcessEnvironment([&] {
+        QProcessEnvironment environment = environmentFor(display.name());
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                           QStringLiteral("unix:path=") + folder + QStringLiteral("/no-bus"));
+        return environment;
+    }());
+    app.setProcessChannelMode(QProcess::ForwardedChannels);
+    app.start(program(), {});
+    ASSERT_TRUE(app.waitForStarted(5000));
+    ASSERT_TRUE(waitFor([&] { return !findWindow(display.name()).isEmpty(); }, 20000))
+        << "no window without a bus";
+    app.terminate();
+    ASSERT_TRUE(app.waitForFinished(10000));
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+}
+
 } // namespace

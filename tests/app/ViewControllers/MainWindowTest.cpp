@@ -502,4 +502,20 @@ TEST_F(MainWindowTest, ExtractingOnlyOtherFilesSaysThereIsNoArchive) {
     EXPECT_EQ(page->operationQueueManager().actionQueue().operationCount(), 0);
 }
 
+TEST_F(MainWindowTest, ADefaultLaunchKeepsAParkedRequestAndTheEndOfTheRunClearsIt) {
+    const QList<QUrl> parked = urls({makeFile(folder, QStringLiteral("kept.txt"))});
+    AppGroupDefaults::setRightMouseSelectedUrls(parked);
+    delegate->applicationDidFinishLaunching({.isDefaultLaunch = true});
+    EXPECT_EQ(AppGroupDefaults::RightMouseSelectedUrls(), parked);
+    // The tutorial is a first-launch event, and the installation's id is made once.
+    EXPECT_TRUE(QNDefaults::boolean(QStringLiteral("alreadyShowTutorial"), false));
+    const QString id = QNDefaults::object(QStringLiteral("UUID")).toString();
+    EXPECT_FALSE(id.isEmpty());
+
+    delegate->applicationWillTerminate();
+    EXPECT_FALSE(AppGroupDefaults::RightMouseSelectedUrls().has_value());
+    delegate->applicationDidFinishLaunching({.isDefaultLaunch = true});
+    EXPECT_EQ(QNDefaults::object(QStringLiteral("UUID")).toString(), id);
+}
+
 } // namespace
