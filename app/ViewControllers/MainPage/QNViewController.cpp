@@ -7,6 +7,7 @@
 #include "app/Controls/QNMessageHUD.h"
 #include "app/ViewControllers/MainPage/QNExtractionWorkflow.h"
 #include "app/ViewControllers/MainPage/QNFileListViewController.h"
+#include "app/ViewControllers/MainPage/QNFrameworkAnswers.h"
 #include "app/ViewControllers/MainPage/QNIncomingRequests.h"
 #include "archive/QNFileControl.h"
 
@@ -37,10 +38,15 @@ QNViewController::QNViewController(QFileDialog* openPanel, QWidget* parent)
     m_incoming->registerNotificationObservers();
     m_incoming->listenForMessages();
     m_extraction = new QNExtractionWorkflow(this);
+    m_answers = std::make_shared<QNFrameworkAnswers>(this);
+    m_extraction->setWrapperDelegate(m_answers);
     extractionWorkflow = [this](const QList<QNFile>& files) { m_extraction->extractTargetFiles(files); };
 }
 
-QNViewController::~QNViewController() = default;
+QNViewController::~QNViewController() {
+    // Workers that wait for an answer from this page are let go.
+    m_answers->close();
+}
 
 QNOperationQueueManager& QNViewController::operationQueueManager() {
     if (!m_operationQueueManager)

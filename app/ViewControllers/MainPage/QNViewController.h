@@ -13,6 +13,7 @@
 class QFileDialog;
 class QNFileListViewController;
 class QNExtractionWorkflow;
+class QNFrameworkAnswers;
 class QNIncomingRequests;
 class QNOperationQueueManager;
 
@@ -67,4 +68,5 @@ private:
     QNFooterViewController* m_footer;
     std::unique_ptr<QNIncomingRequests> m_incoming;
     QNExtractionWorkflow* m_extraction;
+    std::shared_ptr<QNFrameworkAnswers> m_answers;
 };

@@ -1,5 +1,6 @@
 #include "app/ViewControllers/MainPage/FileListRules.h"
 
+#include "app/ViewControllers/MainPage/QNFrameworkAnswers.h"
 #include "tests/support/TestSession.h"
 
 #include <QDir>
@@ -117,4 +118,10 @@ TEST(FileListRules, ToolbarWidthsSizesAndSupportPages) {
     EXPECT_EQ(mainpage::sizeText(-1, false), QString());
     EXPECT_EQ(mainpage::sizeText(0, false), QStringLiteral("0 bytes"));
     EXPECT_EQ(mainpage::sizeText(12300000, false), QStringLiteral("12.3 MB"));
+}
+
+TEST(FileListRules, ItemCountsCountTheItemBeingWrittenAsNotYetDone) {
+    EXPECT_EQ(QNFrameworkAnswers::extractedItemCountText(5, 20), QStringLiteral("4 of 20 items extracted"));
+    EXPECT_EQ(QNFrameworkAnswers::extractedItemCountText(5, 0), QStringLiteral("4 items extracted"));
+    EXPECT_EQ(QNFrameworkAnswers::extractedItemCountText(1, 3), QStringLiteral("0 of 3 items extracted"));
 }

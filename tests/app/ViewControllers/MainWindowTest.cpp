@@ -17,9 +17,11 @@
 #include "app/ViewControllers/MainPage/QNExtractionWorkflow.h"
 #include "app/ViewControllers/MainPage/QNFileListViewController.h"
 #include "app/ViewControllers/MainPage/QNFooterViewController.h"
+#include "app/ViewControllers/MainPage/QNFrameworkAnswers.h"
 #include "app/ViewControllers/MainPage/QNIncomingRequests.h"
 #include "app/ViewControllers/MainPage/QNViewController.h"
 #include "app/ViewControllers/MainWindowController.h"
+#include "archive/QNLAWrapper.h"
 #include "tests/support/TestSession.h"
 
 #include <QAbstractButton>
@@ -32,11 +34,13 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QProcess>
 #include <QTest>
 #include <QThread>
 #include <atomic>
+#include <future>
 #include <gtest/gtest.h>
 
 namespace {
@@ -516,6 +520,55 @@ TEST_F(MainWindowTest, ADefaultLaunchKeepsAParkedRequestAndTheEndOfTheRunClearsI
     EXPECT_FALSE(AppGroupDefaults::RightMouseSelectedUrls().has_value());
     delegate->applicationDidFinishLaunching({.isDefaultLaunch = true});
     EXPECT_EQ(QNDefaults::object(QStringLiteral("UUID")).toString(), id);
+}
+
+TEST_F(MainWindowTest, TheLibraryAsksOnItsThreadWhetherToGoOnAndWaitsForTheAnswer) {
+    list->appendFiles(urls({makeZip(folder, QStringLiteral("damaged.zip"))}));
+    QNFrameworkAnswers answers(page);
+    auto wrapper = QNLAWrapper::create();
+    wrapper->setArchiveObject(list->files()[0]);
+
+    for (const auto& [button, expected] : {std::pair{0, true}, std::pair{1, false}}) {
+        auto asked =
+            std::async(std::launch::async, [&] { return answers.unarchiverContinueWithError(*wrapper); });
+        QMessageBox* alert = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return (alert = window->findChild<QMessageBox*>()) && alert->isVisible(); }, 5000));
+        EXPECT_EQ(alert->informativeText(), QStringLiteral("damaged.zip"));
+        QAbstractButton* pressed = nullptr;
+        for (QAbstractButton* candidate : alert->buttons()) {
+            if (candidate->text() == (button == 0 ? QStringLiteral("Continue") : QStringLiteral("Cancel")))
+                pressed = candidate;
+        }
+        ASSERT_NE(pressed, nullptr);
+        pressed->click();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return asked.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 5000));
+        EXPECT_EQ(asked.get(), expected);
+        settle();
+    }
+
+    // A stopped job is not asked; nor is a question left waiting when the page goes.
+    wrapper->setIsStop(true);
+    EXPECT_FALSE(answers.unarchiverContinueWithError(*wrapper));
+    wrapper->setIsStop(false);
+    auto orphan =
+        std::async(std::launch::async, [&] { return answers.unarchiverContinueWithError(*wrapper); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->findChild<QMessageBox*>() != nullptr; }, 5000));
+    answers.close();
+    ASSERT_EQ(orphan.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_FALSE(orphan.get());
+}
+
+TEST_F(MainWindowTest, ItemCountsFromAnyThreadReachTheRowLater) {
+    list->appendFiles(urls({makeZip(folder, QStringLiteral("counted.zip"))}));
+    QNFrameworkAnswers answers(page);
+    auto wrapper = QNLAWrapper::create();
+    wrapper->setArchiveObject(list->files()[0]);
+    std::thread([&] { answers.unarchiverDidExtracted(*wrapper, 5, 20); }).join();
+    EXPECT_FALSE(list->files()[0].secondaryProgressText.has_value());
+    settle();
+    EXPECT_EQ(list->files()[0].secondaryProgressText, QStringLiteral("4 of 20 items extracted"));
 }
 
 } // namespace
