@@ -3,6 +3,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <cerrno>
@@ -132,6 +133,8 @@ void TestSession::setUp() {
     qputenv("BRAXEN_SOURCE_DIR", sourceDir().toLocal8Bit());
     qputenv("BRAXEN_BUILD_DIR", buildDir().toLocal8Bit());
     qputenv("LC_ALL", "C.UTF-8");
+    // Commands that tests run through a shell find the fixtures by this name.
+    qputenv("BRAXEN_SOURCE_DIR", QFile::encodeName(sourceDir()));
     qputenv("LANG", "C.UTF-8");
     qputenv("LANGUAGE", "en");
     QStandardPaths::setTestModeEnabled(false);

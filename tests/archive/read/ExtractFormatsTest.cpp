@@ -37,6 +37,7 @@ TEST_P(ExtractFormats, ResultHoldsWhatWentIn) {
     QString command = QString::fromLatin1(c.command);
     const QString archive = dir + QLatin1Char('/') + QString::fromLatin1(c.archive);
     command.replace(QStringLiteral("%A"), archive);
+    command.replace(QStringLiteral("$BRAXEN_SOURCE_DIR"), TestSession::sourceDir());
     ASSERT_TRUE(sh(dir + QStringLiteral("/src"), command));
     const QString out =
         TestSession::instance().makeFolder(QString::fromLatin1(c.name) + QStringLiteral("-out"));

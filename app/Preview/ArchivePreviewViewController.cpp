@@ -1,0 +1,877 @@
+#include "app/Preview/ArchivePreviewViewController.h"
+
+#include "app/Common/Passwords/QNPasswordManager.h"
+#include "app/Common/Settings/LocalizedString.h"
+#include "app/Common/Settings/QNDefaults.h"
+#include "app/Common/Support/QNUtil.h"
+#include "app/Controls/HudType.h"
+#include "app/Controls/QNMessageHUD.h"
+#include "app/Controls/SpinningProgressIndicatorLayer.h"
+#include "app/Preview/ArchiveEntryFilter.h"
+#include "app/Preview/ArchiveEntryModel.h"
+#include "app/Preview/ArchiveOutlineView.h"
+#include "app/Preview/EntryCopier.h"
+#include "app/Preview/PreviewPasswordResponder.h"
+#include "app/Preview/PreviewProgressSheet.h"
+#include "app/Preview/ui_ArchivePreviewViewController.h"
+#include "archive/QNFileControl.h"
+#include "archive/QNLAWrapper.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/Workspace.h"
+#include "platform/widgets/QuickLookView.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QPointer>
+#include <QTextStream>
+#include <algorithm>
+
+namespace {
+
+// Posted when a new password went into the password list; the password preferences listen.
+const QString savedNewPasswordToNoteNotification = QStringLiteral("SavedNewPasswordToNoteNotification");
+
+void say(const QString& line) {
+    QTextStream(stdout) << line << Qt::endl;
+}
+
+// Rows in the order the outline shows them: by the rows from the top down to each.
+std::vector<int> rowPath(QModelIndex index) {
+    std::vector<int> path;
+    for (; index.isValid(); index = index.parent())
+        path.push_back(index.row());
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+bool isUsableName(const QString& name) {
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+}
+
+} // namespace
+
+ArchivePreviewViewController::ArchivePreviewViewController(std::shared_ptr<PreviewPrompts> prompts,
+                                                           QWidget* parent)
+    : QWidget(parent)
+    , m_ui(std::make_unique<Ui::ArchivePreviewViewController>())
+    , m_prompts(prompts ? std::move(prompts) : PreviewPrompts::standard())
+    , m_previewWrapper(QNLAPreviewWrapper::create()) {
+    m_ui->setupUi(this);
+    m_responder = std::make_shared<PreviewPasswordResponder>(
+        this,
+        [this](PreviewPasswordResponder::Asker asker, std::function<void(QString)> reply) {
+            answerPasswordQuestion(int(asker), std::move(reply));
+        },
+        [this] { passwordWasWrong(); });
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { stopJobs(); });
+
+    // 1. The viewer.
+    setUpPreviewView();
+    // 2. The search box, hidden until search is switched on.
+    searchView()->setVisible(false);
+    searchView()->setFrameShape(QFrame::StyledPanel);
+    searchField()->setPlaceholderText(
+        localizedString(QStringLiteral("ArchivePreviewViewController.Search.Placeholder")));
+    // The text counts only once the user ends the entry, so a long tree is judged once.
+    connect(searchField(), &QLineEdit::returnPressed, this, [this] {
+        if (searchField()->text().isEmpty())
+            searchFieldDidEndSearching();
+        else
+            searchFieldDidStartSearching();
+    });
+    connect(searchField(), &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (text.isEmpty() && !m_model->filter().searchIsEmpty())
+            searchFieldDidEndSearching();
+    });
+    // 3. The pane's placeholder.
+    previewLabel()->setText(QString());
+    progressCircle()->setVisible(false);
+    // 4, 5. The outline and its columns.
+    m_model = new ArchiveEntryModel(this);
+    ArchiveOutlineView* outline = archiveContentListView();
+    outline->setModel(m_model);
+    outline->header()->setSectionResizeMode(ArchiveEntryModel::NameColumn, QHeaderView::Stretch);
+    outline->header()->setSectionResizeMode(ArchiveEntryModel::SizeColumn, QHeaderView::Interactive);
+    outline->header()->setSectionResizeMode(ArchiveEntryModel::TypeColumn, QHeaderView::Interactive);
+    outline->header()->resizeSection(ArchiveEntryModel::SizeColumn, 90);
+    outline->header()->resizeSection(ArchiveEntryModel::TypeColumn, 150);
+    outline->header()->setMinimumSectionSize(60);
+    connect(outline->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid())
+                    previewSelectedItem(current.siblingAtColumn(0));
+            });
+    connect(outline, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) {
+        say(QStringLiteral("double click at row : %1 colum: %2").arg(index.row()).arg(index.column()));
+        openEntry(index.siblingAtColumn(0));
+    });
+    connect(outline, &ArchiveOutlineView::escapePressed, this, &ArchivePreviewViewController::closeRequested);
+    // 6. Entries are dragged out as files, copied only.
+    outline->setDragDataProvider([this](const QModelIndexList& rows) {
+        Items entries;
+        for (const QModelIndex& row : rows)
+            if (auto item = m_model->itemAt(row))
+                entries.push_back(item);
+        return dragData(entries);
+    });
+
+    m_contextMenu = new QMenu(this);
+    m_contextMenu->setObjectName(QStringLiteral("contextMenu"));
+    m_extractSelectedMenuItem = m_contextMenu->addAction(
+        localizedString(QStringLiteral("ArchivePreviewViewController.Menu.ExtractSelected")));
+    m_extractSelectedMenuItem->setObjectName(QStringLiteral("extractSelectedMenuItem"));
+    connect(m_extractSelectedMenuItem, &QAction::triggered, this, [this] { beginExtractSelected(); });
+    connect(outline, &QWidget::customContextMenuRequested, this, [this, outline](const QPoint& at) {
+        if (outline->selectionModel()->hasSelection())
+            m_contextMenu->popup(outline->viewport()->mapToGlobal(at));
+    });
+
+    m_ui->spliteView->setStretchFactor(0, 3);
+    m_ui->spliteView->setStretchFactor(1, 2);
+}
+
+ArchivePreviewViewController::~ArchivePreviewViewController() {
+    stopJobs();
+}
+
+QFrame* ArchivePreviewViewController::searchView() const {
+    return m_ui->searchView;
+}
+QLineEdit* ArchivePreviewViewController::searchField() const {
+    return m_ui->searchField;
+}
+QSplitter* ArchivePreviewViewController::spliteView() const {
+    return m_ui->spliteView;
+}
+ArchiveOutlineView* ArchivePreviewViewController::archiveContentListView() const {
+    return m_ui->archiveContentListView;
+}
+QWidget* ArchivePreviewViewController::previewContainerView() const {
+    return m_ui->previewContainerView;
+}
+QLabel* ArchivePreviewViewController::previewLabel() const {
+    return m_ui->previewLabel;
+}
+QProgressBar* ArchivePreviewViewController::progressCircle() const {
+    return m_ui->progressCircle;
+}
+
+QString ArchivePreviewViewController::archivePath() const {
+    return m_previewFile && m_previewFile->fileObject ? m_previewFile->fileObject->url().toLocalFile()
+                                                      : QString();
+}
+
+QWidget* ArchivePreviewViewController::sheetWindow() const {
+    return window();
+}
+
+void ArchivePreviewViewController::stopJobs() {
+    m_previewWrapper->stopExtractSelectedEntries();
+    m_responder->detach();
+    cancelDragPreparation();
+}
+
+// Listing -----------------------------------------------------------------------------------
+
+void ArchivePreviewViewController::loadPreview() {
+    if (!m_previewFile || !m_previewFile->fileObject)
+        return;
+    window()->setWindowTitle(m_previewFile->fileObject->url().fileName());
+    m_previewWrapper->setArchiveObject(*m_previewFile);
+    m_previewWrapper->setDelegate(m_responder);
+
+    auto* spinner = new SpinningProgressIndicatorLayer(archiveContentListView());
+    spinner->setObjectName(QStringLiteral("listingSpinner"));
+    spinner->resize(30, 30);
+    spinner->move((archiveContentListView()->width() - 30) / 2,
+                  (archiveContentListView()->height() - 30) / 2);
+    spinner->show();
+    spinner->startAnimation();
+    QPointer<SpinningProgressIndicatorLayer> shownSpinner = spinner;
+
+    m_bookPasswordOffered.reset();
+    QPointer<ArchivePreviewViewController> self = this;
+    m_previewWrapper->loadPreviewArchiveItems(
+        archivePath(), [self, shownSpinner](Items roots, bool success, QNLABaseWrapper& wrapper) {
+            if (shownSpinner) {
+                shownSpinner->stopAnimation();
+                shownSpinner->deleteLater();
+            }
+            if (!self)
+                return;
+            if (!success) {
+                self->showExtractionError(&wrapper);
+                return;
+            }
+            self->m_rootItems = roots;
+            self->m_model->setRootItems(std::move(roots));
+            self->reloadOutline();
+        });
+}
+
+void ArchivePreviewViewController::showExtractionError(const QNLABaseWrapper* wrapper) {
+    if (!wrapper)
+        return;
+    QString text;
+    const auto pwd = wrapper->inputPwdStruct();
+    if (pwd && pwd->pwdFailedBreak)
+        text = localizedString(QStringLiteral("Error.Password"));
+    else if (wrapper->isVolumes() && wrapper->parseError() == 2)
+        text = localizedString(QStringLiteral("Error.MissingOtherVolumes"));
+    else
+        text = localizedString(QStringLiteral("Error.Extract.Support"));
+    showHUD(this, text, HudType::Error, true);
+}
+
+// Passwords ---------------------------------------------------------------------------------
+
+void ArchivePreviewViewController::answerPasswordQuestion(int asker, std::function<void(QString)> reply) {
+    if (!m_previewFile || !m_previewFile->fileObject) {
+        reply({});
+        return;
+    }
+    if (PreviewPasswordResponder::Asker(asker) == PreviewPasswordResponder::Asker::preview) {
+        m_isPreviewNeedPassword = true;
+        QPointer<ArchivePreviewViewController> self = this;
+        lookUpOrPromptPassword([self, reply](QString password) {
+            if (self)
+                self->m_passwordReadFromPreviewLoad = password;
+            reply(password);
+        });
+        return;
+    }
+    // Extract all: the password that opened the listing first, once; asked again, it failed.
+    if (m_passwordReadFromPreviewLoad && !m_passwordReadFromPreviewLoad->isEmpty() &&
+        !m_knownPasswordOffered) {
+        m_knownPasswordOffered = true;
+        reply(*m_passwordReadFromPreviewLoad);
+        return;
+    }
+    if (!isVisible()) {
+        reply({});
+        return;
+    }
+    m_prompts->askPassword(sheetWindow(), m_previewFile->fileObject->name(),
+                           m_previewFile->fileObject->size(), PreviewPrompts::PasswordPurpose::extract, this,
+                           [reply](std::optional<QString> password) { reply(password.value_or(QString())); });
+}
+
+void ArchivePreviewViewController::lookUpOrPromptPassword(std::function<void(QString)> reply) {
+    if (!isVisible()) {
+        reply({});
+        return;
+    }
+    const auto& file = *m_previewFile->fileObject;
+    const auto item = QNPasswordManager::shared().stack().fetchPasswordItem(file.name(), file.size());
+    const std::optional<QString> saved = item ? item->password() : std::nullopt;
+    if (saved && !saved->isEmpty()) {
+        if (m_bookPasswordOffered != saved) {
+            m_bookPasswordOffered = saved;
+            reply(*saved);
+            return;
+        }
+        // Asked again after the book's password: it no longer opens the archive. Kept, it
+        // would be answered for good and the archive never opened again.
+        forgetBookPassword();
+    }
+    std::weak_ptr<QNLAPreviewWrapper> wrapper = m_previewWrapper;
+    m_prompts->askPassword(sheetWindow(), file.name(), file.size(), PreviewPrompts::PasswordPurpose::preview,
+                           this, [reply, wrapper](std::optional<QString> password) {
+                               if (!password) {
+                                   if (const auto asking = wrapper.lock())
+                                       asking->setIsStopExtract(true);
+                                   reply({});
+                                   return;
+                               }
+                               reply(*password);
+                           });
+}
+
+void ArchivePreviewViewController::passwordWasWrong() {
+    m_isPreviewPasswordError = true;
+    // A wrong password from the book is forgotten now, not after some later success.
+    if (m_bookPasswordOffered && m_bookPasswordOffered == m_passwordReadFromPreviewLoad)
+        forgetBookPassword();
+    if (isVisible())
+        m_prompts->showMessage(sheetWindow(), localizedString(QStringLiteral("Error.Password")));
+}
+
+void ArchivePreviewViewController::forgetBookPassword() {
+    if (!m_previewFile || !m_previewFile->fileObject)
+        return;
+    auto& stack = QNPasswordManager::shared().stack();
+    const auto item =
+        stack.fetchPasswordItem(m_previewFile->fileObject->name(), m_previewFile->fileObject->size());
+    if (!item)
+        return;
+    stack.backgroundContext().performAndWait([&] { stack.backgroundContext().remove(item); });
+    stack.saveContext();
+}
+
+void ArchivePreviewViewController::rememberPassword(const QString& password) {
+    if (!m_previewFile || !m_previewFile->fileObject || password.isEmpty())
+        return;
+    const auto& file = *m_previewFile->fileObject;
+    QNPasswordManager::shared().updatePasswordWithUrl(file.url(), file.name(), file.size(), password);
+    auto& stack = QNPasswordManager::shared().stack();
+    if (stack.fetchPasswordNote(password))
+        return;
+    stack.backgroundContext().performAndWait(
+        [&] { stack.backgroundContext().insert<PassowrdNote>()->setPassword(password); });
+    stack.saveContext();
+    platform::NotificationCenter::defaultCenter().post(savedNewPasswordToNoteNotification);
+}
+
+// Filter and search -------------------------------------------------------------------------
+
+void ArchivePreviewViewController::setFilterOptions(FilterStates states) {
+    m_filterOptions = std::move(states);
+}
+
+void ArchivePreviewViewController::reloadOutline() {
+    ArchiveOutlineView* outline = archiveContentListView();
+    // A reset forgets which folders were open and what was selected; both come back.
+    std::vector<const Item*> expanded;
+    for (const QModelIndex& folder : m_model->expandableIndexes())
+        if (outline->isExpanded(folder))
+            expanded.push_back(m_model->itemAt(folder).get());
+    std::vector<const Item*> selected;
+    for (const QModelIndex& row : outline->selectionModel()->selectedRows())
+        selected.push_back(m_model->itemAt(row).get());
+    const Item* current = m_model->itemAt(outline->currentIndex()).get();
+
+    m_model->setFilter(ArchiveEntryFilter(m_filterOptions, searchField()->text()));
+
+    for (const Item* item : expanded)
+        if (const QModelIndex index = m_model->indexOf(item); index.isValid())
+            outline->setExpanded(index, true);
+    const QSignalBlocker quiet(outline->selectionModel()); // the pane keeps what it shows
+    QItemSelection selection;
+    for (const Item* item : selected)
+        if (const QModelIndex index = m_model->indexOf(item); index.isValid())
+            selection.select(index, index.siblingAtColumn(ArchiveEntryModel::ColumnCount - 1));
+    outline->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    if (const QModelIndex index = m_model->indexOf(current); index.isValid())
+        outline->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+}
+
+void ArchivePreviewViewController::searchFieldDidStartSearching() {
+    reloadOutline();
+    archiveContentListView()->expandAll();
+}
+
+void ArchivePreviewViewController::searchFieldDidEndSearching() {
+    reloadOutline();
+}
+
+// The viewer pane ---------------------------------------------------------------------------
+
+void ArchivePreviewViewController::setUpPreviewView() {
+    if (!m_preview) {
+        m_preview = new platform::QuickLookView(previewContainerView());
+        m_preview->setObjectName(QStringLiteral("preview"));
+        auto* grid = static_cast<QGridLayout*>(previewContainerView()->layout());
+        grid->addWidget(m_preview, 0, 0);
+        // The placeholder and the progress stay above the viewer.
+        m_ui->previewLabel->raise();
+        m_ui->progressCircle->raise();
+    }
+    // Nothing is shown until an entry is chosen; the viewer only ever shows the cache.
+    m_previewFileUrl.reset();
+    showPreview();
+}
+
+void ArchivePreviewViewController::showPreview() {
+    if (!m_previewFileUrl)
+        return;
+    const QString path = m_previewFileUrl->toLocalFile();
+    if (m_rootItems && !m_rootItems->empty())
+        m_preview->setAllowedRoot(EntryCopier::cacheFolder(archivePath(), *m_rootItems->front()));
+    m_preview->showFile(path);
+    previewLabel()->setVisible(false);
+    progressCircle()->setVisible(false);
+}
+
+void ArchivePreviewViewController::previewSelectedItem(const QModelIndex& row) {
+    if (!m_rootItems || !m_previewFile || !row.isValid())
+        return;
+    const Item::Ptr item = m_model->itemAt(row);
+    if (!item)
+        return;
+    const auto temporary = EntryCopier::temporaryPath(archivePath(), *item);
+    if (!temporary)
+        return;
+    say(QStringLiteral("Preview Temp Path:") + *temporary);
+    if (EntryCopier::isNonEmptyFile(*temporary)) {
+        say(QStringLiteral("file exist:") + *temporary);
+        m_previewFileUrl = QUrl::fromLocalFile(*temporary);
+        showPreview();
+        return;
+    }
+    if (isDirectoryEntry(item.get()))
+        return;
+    m_isPreviewNeedPassword = false;
+    m_isPreviewPasswordError = false;
+    m_passwordReadFromPreviewLoad.reset();
+    m_bookPasswordOffered.reset();
+    QPointer<ArchivePreviewViewController> self = this;
+    std::weak_ptr<QNLAPreviewWrapper> wrapper = m_previewWrapper;
+    EntryJob job;
+    job.start = [self] {
+        self->progressCircle()->setValue(0);
+        self->progressCircle()->setVisible(true);
+    };
+    job.progress = [self](double fraction) {
+        if (self)
+            self->progressCircle()->setValue(int(fraction * 1000));
+    };
+    job.cancel = [wrapper] {
+        if (const auto running = wrapper.lock())
+            running->stopLoadPreviewArchiveItems();
+    };
+    job.failed = [self](bool) {
+        if (self)
+            self->progressCircle()->setVisible(false);
+    };
+    job.done = [self, item, path = *temporary](const QString&) {
+        if (!self)
+            return;
+        self->progressCircle()->setVisible(false);
+        if (self->m_isPreviewNeedPassword && self->m_passwordReadFromPreviewLoad &&
+            !self->m_passwordReadFromPreviewLoad->isEmpty() &&
+            QNDefaults::boolean(QStringLiteral("kRememberUnarchivePassword"), false))
+            self->rememberPassword(*self->m_passwordReadFromPreviewLoad);
+        // A later choice has taken the pane over meanwhile: the copy stays for it.
+        if (self->m_model->itemAt(self->archiveContentListView()->currentIndex()) != item)
+            return;
+        self->m_previewFileUrl = QUrl::fromLocalFile(path);
+        self->showPreview();
+    };
+    extractEntries({item}, std::move(job));
+}
+
+void ArchivePreviewViewController::openEntry(const QModelIndex& row) {
+    if (!m_rootItems || !m_previewFile)
+        return;
+    const Item::Ptr item = m_model->itemAt(row);
+    if (!item)
+        return;
+    const auto temporary = EntryCopier::temporaryPath(archivePath(), *item);
+    if (!temporary)
+        return;
+    const QString root = EntryCopier::cacheFolder(archivePath(), *item);
+    auto open = [root](const QString& path) {
+        // Handed to the desktop's default handler as a document; a link out of the cache is
+        // not handed over at all.
+        if (platform::QuickLookView::resolveInside(path, root))
+            platform::Workspace::open(QUrl::fromLocalFile(path));
+    };
+    if (EntryCopier::exists(*temporary)) {
+        say(QStringLiteral("file exist:") + *temporary);
+        open(*temporary);
+        return;
+    }
+    if (isDirectoryEntry(item.get()))
+        return;
+    QPointer<ArchivePreviewViewController> self = this;
+    std::weak_ptr<QNLAPreviewWrapper> wrapper = m_previewWrapper;
+    EntryJob job;
+    job.start = [self] {
+        self->progressCircle()->setValue(0);
+        self->progressCircle()->setVisible(true);
+    };
+    job.progress = [self](double fraction) {
+        if (self)
+            self->progressCircle()->setValue(int(fraction * 1000));
+    };
+    job.cancel = [wrapper] {
+        if (const auto running = wrapper.lock())
+            running->stopLoadPreviewArchiveItems();
+    };
+    job.failed = [self](bool) {
+        if (self)
+            self->progressCircle()->setVisible(false);
+    };
+    job.done = [self, open, path = *temporary](const QString&) {
+        if (self)
+            self->progressCircle()->setVisible(false);
+        open(path);
+    };
+    extractEntries({item}, std::move(job));
+}
+
+void ArchivePreviewViewController::extractEntries(const Items& entries, EntryJob job) {
+    auto* sheet = new PreviewProgressSheet(sheetWindow());
+    sheet->setObjectName(QStringLiteral("entryProgressSheet"));
+    sheet->setButtonActionHandler(job.cancel);
+    if (job.start)
+        job.start();
+    QPointer<PreviewProgressSheet> shownSheet = sheet;
+    QPointer<ArchivePreviewViewController> self = this;
+    std::weak_ptr<QNLAPreviewWrapper> wrapper = m_previewWrapper;
+    const QString archive = archivePath();
+    m_previewWrapper->extractSelectedEntries(
+        archive, entries,
+        [shownSheet, progress = job.progress](double fraction) {
+            if (fraction <= 0 || !shownSheet)
+                return;
+            shownSheet->presentOnce();
+            shownSheet->updateProgress(fraction);
+            if (progress)
+                progress(fraction);
+        },
+        [shownSheet, self, wrapper, entries, archive, job](std::optional<QString> path, bool success,
+                                                           bool stopped) {
+            if (shownSheet)
+                shownSheet->dismiss();
+            if (!self)
+                return;
+            if (stopped) {
+                if (const auto running = wrapper.lock())
+                    running->setIsStopExtract(false);
+                if (job.failed)
+                    job.failed(true);
+                return;
+            }
+            if (success && path) {
+                self->noteWrittenWhole(entries);
+                if (job.done)
+                    job.done(*path);
+                return;
+            }
+            say(QStringLiteral("failed to extract file: ") + archive);
+            self->m_prompts->showError(self->sheetWindow(), QNError::extractError,
+                                       QUrl::fromLocalFile(archive));
+            if (job.failed)
+                job.failed(false);
+        });
+}
+
+void ArchivePreviewViewController::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        Q_EMIT closeRequested();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ArchivePreviewViewController::cleanTemporaryItems() {
+    if (!m_rootItems || !m_previewFile)
+        return;
+    for (const auto& item : *m_rootItems)
+        if (item)
+            if (const auto path = EntryCopier::temporaryPath(archivePath(), *item))
+                QNFileControl::sharedInstance().deleteFile(*path);
+    m_wholeFolders.clear();
+}
+
+// Extract all -------------------------------------------------------------------------------
+
+void ArchivePreviewViewController::beginExtractAll() {
+    if (!m_previewFile || !m_previewFile->fileObject)
+        return;
+    const QNFile file = *m_previewFile;
+    QPointer<ArchivePreviewViewController> self = this;
+    m_prompts->chooseFolder(sheetWindow(),
+                            localizedString(QStringLiteral("OpenPanel.SelectExtractLocation.Message")),
+                            localizedString(QStringLiteral("OpenPanel.ExtractHere")),
+                            QUrl::fromLocalFile(QFileInfo(file.fileObject->path()).path()), this,
+                            [self](std::optional<QUrl> folder) {
+                                if (self)
+                                    self->extractAll(folder);
+                            });
+}
+
+void ArchivePreviewViewController::extractAll(const std::optional<QUrl>& folder) {
+    if (!folder || !m_previewFile || !m_previewFile->fileObject)
+        return;
+    const auto& file = *m_previewFile->fileObject;
+    auto wrapper = QNLAWrapper::create();
+    wrapper->setDelegate(m_responder);
+    wrapper->setArchiveTag(0);
+    wrapper->setArchiveObject(*m_previewFile);
+    m_knownPasswordOffered = false;
+
+    QNLAUnarchiveRequest request;
+    request.archivePath = file.path();
+    request.desDir = folder->toLocalFile();
+    request.tryPasswords = QNPasswordManager::shared().retrievePasswordNotes();
+    request.pwd = QNPasswordManager::shared().retrievePasswordMatching(file.name(), file.size());
+    request.unlinkOnSuccess = QNDefaults::boolean(QStringLiteral("DeleteArchiveFile"), false);
+
+    auto* sheet = new PreviewProgressSheet(sheetWindow());
+    sheet->setObjectName(QStringLiteral("extractAllProgressSheet"));
+    // Cancel stops the job; the sheet goes when the job has ended.
+    std::weak_ptr<QNLAWrapper> running = wrapper;
+    sheet->setButtonActionHandler([running] {
+        if (const auto job = running.lock())
+            job->setIsStop(true);
+    });
+    QPointer<PreviewProgressSheet> shownSheet = sheet;
+    QPointer<ArchivePreviewViewController> self = this;
+
+    QNLAUnarchiveHandlers handlers;
+    handlers.archiveParsed = [](int count, QNLAWrapper&) {
+        say(QStringLiteral("parsed with: %1").arg(count));
+    };
+    handlers.progress = [shownSheet](double fraction, QNLAWrapper&) {
+        if (fraction <= 0 || !shownSheet)
+            return;
+        shownSheet->presentOnce();
+        shownSheet->updateProgress(fraction);
+    };
+    handlers.compelete = [self, shownSheet](bool succeeded, bool cancelled, std::optional<QString> resultPath,
+                                            QNLABaseWrapper& base) {
+        if (shownSheet)
+            shownSheet->dismiss();
+        if (self)
+            self->extractAllCompleted(succeeded, cancelled, std::move(resultPath), base);
+    };
+    wrapper->unarchiveFile(std::move(request), std::move(handlers));
+}
+
+void ArchivePreviewViewController::extractAllCompleted(bool succeeded, bool cancelled,
+                                                       std::optional<QString> resultPath,
+                                                       QNLABaseWrapper& wrapper) {
+    if (cancelled)
+        return;
+    if (succeeded && resultPath) {
+        m_prompts->extractionFinished(true, *resultPath);
+        const auto pwd = wrapper.inputPwdStruct();
+        if (QNDefaults::boolean(QStringLiteral("kRememberUnarchivePassword"), false) && pwd &&
+            pwd->password && wrapper.archiveObject().type() == typeid(QNFile))
+            rememberPassword(*pwd->password);
+        if (QNDefaults::boolean(QStringLiteral("OpenTargetExtractFolder"), true))
+            platform::Workspace::revealItems({QUrl::fromLocalFile(*resultPath)});
+        return;
+    }
+    m_prompts->extractionFinished(false, archivePath());
+    showExtractionError(&wrapper);
+}
+
+// Extract selected and writing entries out --------------------------------------------------
+
+ArchivePreviewViewController::Items ArchivePreviewViewController::selectedEntries() const {
+    QModelIndexList rows = archiveContentListView()->selectionModel()->selectedRows();
+    std::sort(rows.begin(), rows.end(),
+              [](const QModelIndex& a, const QModelIndex& b) { return rowPath(a) < rowPath(b); });
+    Items entries;
+    for (const QModelIndex& row : rows)
+        if (auto item = m_model->itemAt(row))
+            entries.push_back(item);
+    return entries;
+}
+
+void ArchivePreviewViewController::beginExtractSelected() {
+    if (!archiveContentListView()->selectionModel()->hasSelection())
+        return;
+    QPointer<ArchivePreviewViewController> self = this;
+    m_prompts->chooseFolder(sheetWindow(), {}, {}, std::nullopt, this, [self](std::optional<QUrl> folder) {
+        if (self)
+            self->extractSelected(folder);
+    });
+}
+
+void ArchivePreviewViewController::extractSelected(const std::optional<QUrl>& folder) {
+    if (!folder)
+        return;
+    const Items entries = selectedEntries();
+    if (entries.empty())
+        return;
+    std::weak_ptr<PreviewPrompts> prompts = m_prompts;
+    const QString folderPath = folder->toLocalFile();
+    writePromisedItem(entries, *folder, [prompts, folderPath](WriteResult result) {
+        const auto shown = prompts.lock();
+        if (!shown)
+            return;
+        if (std::holds_alternative<QNError>(result)) {
+            shown->extractionFinished(false, folderPath);
+            return;
+        }
+        const QUrl written = std::get<QUrl>(result);
+        if (QNDefaults::boolean(QStringLiteral("OpenTargetExtractFolder"), true))
+            platform::Workspace::revealItems({written});
+        shown->extractionFinished(true, written.toLocalFile());
+    });
+    platform::Workspace::open(*folder);
+}
+
+bool ArchivePreviewViewController::hasCompleteCopy(const Item& entry) const {
+    const auto temporary = EntryCopier::temporaryPath(archivePath(), entry);
+    if (!temporary)
+        return false;
+    if (!entry.isDirectory())
+        return EntryCopier::exists(*temporary) && !EntryCopier::isFolder(*temporary);
+    if (!EntryCopier::isFolder(*temporary))
+        return false;
+    // The folder, or one that holds it, was written whole; previewing a child is not enough.
+    for (QString path = entry.archivePath(); !path.isEmpty(); path = path.section(QLatin1Char('/'), 0, -2))
+        if (m_wholeFolders.count(path))
+            return true;
+    return false;
+}
+
+void ArchivePreviewViewController::noteWrittenWhole(const Items& entries) {
+    for (const auto& entry : entries)
+        if (entry && entry->isDirectory())
+            m_wholeFolders.insert(entry->archivePath());
+}
+
+void ArchivePreviewViewController::copyIntoFolder(const Item::Ptr& entry, const QUrl& folder,
+                                                  const std::function<void(WriteResult)>& completion) {
+    const QString name = entry->relativePath();
+    const auto source = EntryCopier::temporaryPath(archivePath(), *entry);
+    if (!source || !isUsableName(name) || !EntryCopier::exists(*source)) {
+        completion(QNError::copyFileError);
+        return;
+    }
+    const QUrl target = uniqueFileURL(QUrl::fromLocalFile(folder.toLocalFile() + QLatin1Char('/') + name));
+    say(QStringLiteral("copy ") + QUrl::fromLocalFile(*source).toString() + QStringLiteral(" to ") +
+        target.toString());
+    if (!EntryCopier::copyTree(*source, target.toLocalFile())) {
+        // Half a copy is no copy: it goes, and the entry is reported as failed.
+        QNFileControl::sharedInstance().deleteFile(target.toLocalFile());
+        say(QStringLiteral("failed to copy ") + *source);
+        m_prompts->showError(sheetWindow(), QNError::copyFileError, target);
+        completion(QNError::copyFileError);
+        return;
+    }
+    completion(target);
+}
+
+void ArchivePreviewViewController::writePromisedItem(const Items& entries, const QUrl& folder,
+                                                     std::function<void(WriteResult)> completion) {
+    if (!completion)
+        completion = [](WriteResult) {};
+    if (!m_previewFile) {
+        completion(QNError::extractError);
+        return;
+    }
+    Items setAside;
+    for (const auto& entry : entries) {
+        if (!entry)
+            continue;
+        say(QStringLiteral("try copy temp file ==> ") + entry->fullPath());
+        if (hasCompleteCopy(*entry))
+            copyIntoFolder(entry, folder, completion);
+        else
+            setAside.push_back(entry);
+    }
+    if (setAside.empty())
+        return;
+    QStringList names;
+    for (const auto& entry : setAside)
+        names << entry->fullPath();
+    say(QStringLiteral("try extract file ==> ") + names.join(QStringLiteral(", ")));
+    QPointer<ArchivePreviewViewController> self = this;
+    std::weak_ptr<QNLAPreviewWrapper> wrapper = m_previewWrapper;
+    EntryJob job;
+    job.cancel = [wrapper] {
+        if (const auto running = wrapper.lock())
+            running->stopExtractSelectedEntries();
+    };
+    job.done = [self, setAside, folder, completion](const QString&) {
+        if (!self)
+            return;
+        for (const auto& entry : setAside) {
+            if (self->hasCompleteCopy(*entry))
+                self->copyIntoFolder(entry, folder, completion);
+            else
+                completion(QNError::copyFileError);
+        }
+    };
+    job.failed = [setAside, completion](bool stopped) {
+        if (stopped)
+            return; // the user's own choice; nothing to report
+        for (size_t at = 0; at < setAside.size(); ++at)
+            completion(QNError::extractError);
+    };
+    extractEntries(setAside, std::move(job));
+}
+
+// Drag out ----------------------------------------------------------------------------------
+
+QMimeData* ArchivePreviewViewController::dragData(const Items& entries) {
+    if (m_dragLoop || entries.empty() || !m_previewFile)
+        return nullptr;
+    Items missing;
+    for (const auto& entry : entries)
+        if (entry && !hasCompleteCopy(*entry))
+            missing.push_back(entry);
+    if (!missing.empty()) {
+        // The drop target reads the files as soon as it gets the list, so they are written
+        // first; the progress sheet can stop it, which ends the drag.
+        struct Wait {
+            bool done = false;
+            bool ok = false;
+            QEventLoop* loop = nullptr;
+        };
+        auto wait = std::make_shared<Wait>();
+        QEventLoop loop;
+        wait->loop = &loop;
+        std::weak_ptr<QNLAPreviewWrapper> wrapper = m_previewWrapper;
+        EntryJob job;
+        job.cancel = [wrapper] {
+            if (const auto running = wrapper.lock())
+                running->stopExtractSelectedEntries();
+        };
+        job.done = [wait](const QString&) {
+            wait->done = wait->ok = true;
+            if (wait->loop)
+                wait->loop->quit();
+        };
+        job.failed = [wait](bool) {
+            wait->done = true;
+            if (wait->loop)
+                wait->loop->quit();
+        };
+        QPointer<ArchivePreviewViewController> self = this;
+        extractEntries(missing, std::move(job));
+        if (!wait->done) {
+            m_dragLoop = &loop;
+            loop.exec();
+        }
+        wait->loop = nullptr;
+        if (!self)
+            return nullptr;
+        m_dragLoop = nullptr;
+        if (!wait->ok)
+            return nullptr;
+    }
+    const auto dragFolder =
+        EntryCopier::makeDragFolder(EntryCopier::cacheFolder(archivePath(), *entries.front()));
+    if (!dragFolder) {
+        m_prompts->showError(sheetWindow(), QNError::copyFileError, {});
+        return nullptr;
+    }
+    QList<QUrl> urls;
+    for (const auto& entry : entries) {
+        const auto source = EntryCopier::temporaryPath(archivePath(), *entry);
+        const QString name = entry->fullPath();
+        const bool inside = source && platform::QuickLookView::resolveInside(
+                                          *source, EntryCopier::cacheFolder(archivePath(), *entry));
+        const QUrl target = uniqueFileURL(QUrl::fromLocalFile(*dragFolder + QLatin1Char('/') + name));
+        if (!inside || !isUsableName(name) || !hasCompleteCopy(*entry) ||
+            !EntryCopier::copyTree(*source, target.toLocalFile(), true)) {
+            QNFileControl::sharedInstance().deleteFile(*dragFolder);
+            m_prompts->showError(sheetWindow(), QNError::copyFileError, {});
+            return nullptr;
+        }
+        urls.append(target);
+    }
+    auto* data = new QMimeData;
+    data->setUrls(urls);
+    return data;
+}
+
+void ArchivePreviewViewController::cancelDragPreparation() {
+    // The job's completion ends the waiting loop.
+    if (m_dragLoop)
+        m_previewWrapper->stopExtractSelectedEntries();
+}

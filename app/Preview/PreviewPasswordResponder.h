@@ -1,0 +1,49 @@
+#pragma once
+
+#include "archive/QNLAPreviewWrapper.h"
+#include "archive/QNLAWrapper.h"
+
+#include <QObject>
+#include <QPointer>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+/// Carries the archive library's password questions of one preview window from the job's
+/// thread to the main thread and the answer back. The asking thread waits for the answer,
+/// and wakes with none when the window or the application goes away.
+class PreviewPasswordResponder : public QNLAPreviewWrapperDelegate, public QNLAWrapperDelegate {
+public:
+    enum class Asker { preview, extractAll };
+    /// Runs on the main thread; `reply` may be called later, once.
+    using Answerer = std::function<void(Asker asker, std::function<void(QString password)> reply)>;
+
+    PreviewPasswordResponder(QObject* owner, Answerer answerer, std::function<void()> wrongPassword);
+    ~PreviewPasswordResponder() override;
+
+    QString loadPreviewNeedPassword(QNLAPreviewWrapper& wrapper) override;
+    QString unarchiverNeedPassword(QNLAWrapper& wrapper) override;
+    void passwordErrorOnPreviewExtraction(const QString& message) override;
+
+    /// Answers every waiting question with none, and every later one at once.
+    void detach();
+
+private:
+    struct Question {
+        std::mutex mutex;
+        std::condition_variable answered;
+        bool done = false;
+        QString answer;
+        void reply(const QString& value);
+    };
+    QString ask(Asker asker);
+
+    QPointer<QObject> m_owner;
+    Answerer m_answerer;
+    std::function<void()> m_wrongPassword;
+    std::mutex m_mutex;
+    bool m_detached = false;
+    std::vector<std::weak_ptr<Question>> m_waiting;
+};

@@ -1,0 +1,111 @@
+#include "app/Preview/StandardPreviewPrompts.h"
+
+#include "app/Common/Settings/LocalizedString.h"
+#include "app/Common/Settings/QNDefaults.h"
+#include "app/Prompts/QNErrorAlert.h"
+#include "app/Prompts/QNPasswordAlert.h"
+#include "app/Prompts/QNPasswordView.h"
+#include "platform/core/UserNotifications.h"
+#include "platform/widgets/Sheet.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPointer>
+
+std::shared_ptr<PreviewPrompts> PreviewPrompts::standard() {
+    static const auto prompts = std::make_shared<StandardPreviewPrompts>();
+    return prompts;
+}
+
+void StandardPreviewPrompts::askPassword(QWidget* window, const QString& fileName, qint64 size,
+                                         PasswordPurpose purpose, QObject* context,
+                                         std::function<void(std::optional<QString>)> done) {
+    if (!window) {
+        done(std::nullopt);
+        return;
+    }
+    QNPasswordAlert* alert =
+        QNPasswordAlert::make(fileName, size,
+                              purpose == PasswordPurpose::preview ? QNPasswordAlertPurpose::preview
+                                                                  : QNPasswordAlertPurpose::extract,
+                              window);
+    QPointer<QNPasswordAlert> shown = alert;
+    platform::Sheet::present(alert, context, [done = std::move(done), shown](int result) {
+        if (result != alertFirstButtonReturn || !shown || !shown->accessoryView()) {
+            done(std::nullopt);
+            return;
+        }
+        done(shown->accessoryView()->pwdComboBox()->currentText());
+    });
+}
+
+void StandardPreviewPrompts::chooseFolder(QWidget* window, const QString& message, const QString& prompt,
+                                          const std::optional<QUrl>& directory, QObject* context,
+                                          std::function<void(std::optional<QUrl>)> done) {
+    if (!window)
+        return;
+    auto* dialog = new QFileDialog(window);
+    dialog->setObjectName(QStringLiteral("chooseFolderSheet"));
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);     // a native dialog cannot be a sheet here
+    dialog->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot); // hidden files stay hidden
+    if (!message.isEmpty())
+        dialog->setWindowTitle(message);
+    if (!prompt.isEmpty())
+        dialog->setLabelText(QFileDialog::Accept, prompt);
+    if (directory)
+        dialog->setDirectoryUrl(*directory);
+    QPointer<QFileDialog> panel = dialog;
+    platform::Sheet::present(dialog, context, [done = std::move(done), panel](int result) {
+        if (result != QDialog::Accepted || !panel || panel->selectedUrls().isEmpty()) {
+            done(std::nullopt);
+            return;
+        }
+        const QUrl url = panel->selectedUrls().constFirst();
+        if (!url.isLocalFile() || !QFileInfo(url.toLocalFile()).isDir()) {
+            done(std::nullopt);
+            return;
+        }
+        done(url);
+    });
+}
+
+void StandardPreviewPrompts::showError(QWidget* window, QNError error, const QUrl& fileURL) {
+    showErrorAlert(error, window, fileURL.isEmpty() ? std::nullopt : std::optional<QUrl>(fileURL));
+}
+
+void StandardPreviewPrompts::showMessage(QWidget* window, const QString& text) {
+    if (!window)
+        return;
+    platform::Sheet::Alert alert;
+    alert.message = text;
+    alert.buttons = {localizedString(QStringLiteral("Error.OK"))};
+    alert.cancelButton = 0;
+    alert.style = platform::Sheet::Alert::Style::Critical;
+    platform::Sheet::alert(window, alert, window, [](int) {});
+}
+
+void StandardPreviewPrompts::extractionFinished(bool succeeded, const QString& path) {
+    if (!QNDefaults::boolean(QStringLiteral("SendNotification"), true))
+        return;
+    static platform::UserNotifications* notifications = new platform::UserNotifications();
+    platform::UserNotifications::Notification note;
+    note.category = QStringLiteral("kExtractCategory");
+    note.userInfo.insert(QStringLiteral("path"), path);
+    if (succeeded) {
+        note.summary =
+            localizedString(QStringLiteral("QNNotificationContent.showExtractSuccessNotification.title"));
+        note.body =
+            localizedString(QStringLiteral("QNNotificationContent.showExtractSuccessNotification.body"));
+    } else {
+        note.summary =
+            localizedString(QStringLiteral("QNNotificationContent.showExtractFailedNotification.title"));
+        note.body =
+            localizedString(QStringLiteral("QNNotificationContent.showExtractFailedNotification.body"));
+    }
+    note.body += QLatin1Char('\n') + QFileInfo(path).fileName();
+    notifications->post(note);
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "app/Preview/PreviewPrompts.h"
+
+/// The preview's prompts: the application's password alert and error alerts, a folder dialog as
+/// a sheet, and the desktop's notifications.
+class StandardPreviewPrompts : public PreviewPrompts {
+public:
+    void askPassword(QWidget* window, const QString& fileName, qint64 size, PasswordPurpose purpose,
+                     QObject* context, std::function<void(std::optional<QString> password)> done) override;
+    void chooseFolder(QWidget* window, const QString& message, const QString& prompt,
+                      const std::optional<QUrl>& directory, QObject* context,
+                      std::function<void(std::optional<QUrl> folder)> done) override;
+    void showError(QWidget* window, QNError error, const QUrl& fileURL) override;
+    void showMessage(QWidget* window, const QString& text) override;
+    void extractionFinished(bool succeeded, const QString& path) override;
+};

@@ -1,0 +1,48 @@
+#include "app/Prompts/PasswordPrompt.h"
+
+#include "app/Prompts/PasswordInputViewController.h"
+#include "archive/QNLAWrapper.h"
+#include "platform/widgets/Sheet.h"
+
+#include <QWidget>
+
+QString PasswordPrompt::passwordFor(const PasswordAnswer& answer) {
+    return answer.isCancel || answer.isTry ? QString() : answer.password;
+}
+
+void PasswordPrompt::present(const PasswordQuestion::Ptr& question, const QNFile& file, QWidget* presenter) {
+    QWidget* window = presenter ? presenter->window() : nullptr;
+    if (!window || !window->isVisible()) {
+        question->cancel();
+        return;
+    }
+    auto* sheet = new PasswordInputViewController(file, window);
+    sheet->setObjectName(QStringLiteral("PasswordInputViewController"));
+    sheet->confirmClosure = [question, sheet] {
+        question->answer({sheet->realPassword(), sheet->isTry(), false});
+    };
+    sheet->cancelClosure = [question] { question->cancel(); };
+    // The sheet is deleted with its window; a sheet that never finished answers as cancelled.
+    question->cancelWhenDestroyed(sheet);
+    platform::Sheet::present(sheet, sheet, [question](int) { question->cancel(); });
+}
+
+QString PasswordPrompt::requestPasswordSynchronously(const QNFile& file,
+                                                     const std::shared_ptr<QNLAWrapper>& wrapper,
+                                                     QPointer<QWidget> presenter) {
+    const std::weak_ptr<QNLAWrapper> weakWrapper = wrapper;
+    const PasswordAnswer answer = PasswordQuestion::ask(
+        PasswordAnswer{QString(), false, true},
+        [file, presenter](const PasswordQuestion::Ptr& question) {
+            present(question, file, presenter.data());
+        },
+        [weakWrapper] {
+            const auto job = weakWrapper.lock();
+            return !job || job->isStop();
+        });
+    if (answer.isTry && wrapper) {
+        wrapper->setIsTry(true);
+        wrapper->setIsCancel(true);
+    }
+    return passwordFor(answer);
+}

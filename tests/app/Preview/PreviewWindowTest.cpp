@@ -1,0 +1,425 @@
+// The preview window over real archives: listing, search and filter through the toolbar and
+// the popover, the viewer pane, passwords, extract all and selected, drag data, and closing
+// in the middle of a job.
+#include "app/Common/Passwords/QNPasswordManager.h"
+#include "app/Common/Settings/QNDefaults.h"
+#include "app/Controls/ExtractAllButton.h"
+#include "app/Controls/ExtractSelectedButton.h"
+#include "app/Preview/ArchiveEntryModel.h"
+#include "app/Preview/ArchiveOutlineView.h"
+#include "app/Preview/ArchivePreviewViewController.h"
+#include "app/Preview/ArchivePreviewWindowController.h"
+#include "app/Preview/EntryCopier.h"
+#include "app/Preview/FilterViewController.h"
+#include "app/Preview/FitlerOptionCell.h"
+#include "app/Preview/StandardPreviewPrompts.h"
+#include "platform/widgets/QuickLookView.h"
+#include "tests/app/Preview/PreviewFixture.h"
+#include "tests/archive/read/ArchiveTestSupport.h"
+#include "tests/platform/QtPrinters.h"
+#include "tests/support/TestSession.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using namespace previewtest;
+
+namespace {
+
+// The real password dialog; the rest is recorded instead of shown, and folders are chosen
+// from a script.
+class RecordingPrompts : public StandardPreviewPrompts {
+public:
+    std::optional<QUrl> folder;
+    QStringList finished; // "ok:<path>" or "failed:<path>"
+    QList<QNError> errors;
+    QStringList messages;
+    void chooseFolder(QWidget*, const QString&, const QString&, const std::optional<QUrl>&, QObject*,
+                      std::function<void(std::optional<QUrl>)> done) override {
+        done(folder);
+    }
+    void showError(QWidget*, QNError error, const QUrl&) override { errors.append(error); }
+    void showMessage(QWidget*, const QString& text) override { messages.append(text); }
+    void extractionFinished(bool succeeded, const QString& path) override {
+        finished.append((succeeded ? QStringLiteral("ok:") : QStringLiteral("failed:")) + path);
+    }
+};
+
+QString readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QStringLiteral("<missing>");
+}
+
+class PreviewWindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        folder = TestSession::instance().makeFolder(QStringLiteral("preview"));
+        prompts = std::make_shared<RecordingPrompts>();
+    }
+    void TearDown() override {
+        if (window)
+            window->close();
+        QCoreApplication::processEvents();
+    }
+
+    ArchivePreviewViewController* open(const QString& archive, bool waitForTree = true) {
+        window = ArchivePreviewWindowController::show(QUrl::fromLocalFile(archive), prompts);
+        content = window->archiverPreviewViewController();
+        model = content->model();
+        if (waitForTree) {
+            EXPECT_TRUE(waitUntil([&] { return model->rowCount() > 0; }));
+        }
+        return content;
+    }
+
+    QModelIndex find(const QString& path) {
+        QModelIndex at;
+        for (const QString& name : path.split(QLatin1Char('/'))) {
+            QModelIndex next;
+            for (int row = 0; row < model->rowCount(at); ++row)
+                if (model->index(row, 0, at).data().toString() == name)
+                    next = model->index(row, 0, at);
+            if (!next.isValid())
+                return {};
+            at = next;
+        }
+        return at;
+    }
+
+    QStringList childNames(const QString& path) {
+        const QModelIndex parent = find(path);
+        QStringList names;
+        for (int row = 0; row < model->rowCount(parent); ++row)
+            names << model->index(row, 0, parent).data().toString();
+        names.sort(); // the archive's own order is the zip tool's
+        return names;
+    }
+
+    void select(std::initializer_list<QString> paths) {
+        auto* outline = content->archiveContentListView();
+        outline->selectionModel()->clearSelection();
+        for (const QString& path : paths) {
+            const QModelIndex index = find(path);
+            ASSERT_TRUE(index.isValid()) << path.toStdString();
+            outline->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            outline->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+        }
+    }
+
+    QDialog* passwordPrompt() {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == QLatin1String("QNPasswordAlert") && widget->isVisible())
+                return qobject_cast<QDialog*>(widget);
+        if (window)
+            for (auto* dialog : window->findChildren<QDialog*>(QStringLiteral("QNPasswordAlert")))
+                if (dialog->isVisible())
+                    return dialog;
+        return nullptr;
+    }
+
+    void answerPassword(const QString& password) {
+        ASSERT_TRUE(waitUntil([&] { return passwordPrompt() != nullptr; }));
+        QDialog* dialog = passwordPrompt();
+        dialog->findChild<QComboBox*>()->setCurrentText(password);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("alertButton0")), Qt::LeftButton);
+    }
+
+    QString folder;
+    std::shared_ptr<RecordingPrompts> prompts;
+    QPointer<ArchivePreviewWindowController> window;
+    ArchivePreviewViewController* content = nullptr;
+    ArchiveEntryModel* model = nullptr;
+};
+
+TEST_F(PreviewWindowTest, ListsTheTreeAndSearchesFromTheToolbar) {
+    open(makeArchive(folder));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("sample.zip"));
+    EXPECT_TRUE(find(QStringLiteral("<b>bold<br>.txt")).isValid()); // a name, never markup
+    EXPECT_EQ(childNames(QStringLiteral("docs")),
+              (QStringList{u"picture.png"_qs, u"readme.txt"_qs, u"sub"_qs}));
+    EXPECT_GE(window->extractAllButton()->width(), 68);
+    EXPECT_EQ(window->extractAllButton()->height(), 45);
+
+    EXPECT_FALSE(content->searchView()->isVisibleTo(window));
+    QTest::mouseClick(window->searchToolbarItem(), Qt::LeftButton);
+    EXPECT_TRUE(content->isSearchSelected());
+    EXPECT_TRUE(content->searchView()->isVisibleTo(window));
+    QTest::keyClicks(content->searchField(), QStringLiteral("TXT$"));
+    // Nothing is judged before the entry ends.
+    EXPECT_EQ(childNames(QStringLiteral("docs")).size(), 3);
+    QTest::keyClick(content->searchField(), Qt::Key_Return);
+    EXPECT_EQ(childNames(QStringLiteral("docs")), (QStringList{u"readme.txt"_qs, u"sub"_qs}));
+    EXPECT_TRUE(content->archiveContentListView()->isExpanded(find(QStringLiteral("docs/sub"))));
+    EXPECT_EQ(model->rowCount(), 6); // the top level is never narrowed
+
+    content->searchField()->setText(QStringLiteral("["));
+    QTest::keyClick(content->searchField(), Qt::Key_Return);
+    EXPECT_EQ(childNames(QStringLiteral("docs")), (QStringList{u"sub"_qs}));
+
+    QTest::mouseClick(window->searchToolbarItem(), Qt::LeftButton);
+    EXPECT_FALSE(content->isSearchSelected());
+    EXPECT_TRUE(content->searchField()->text().isEmpty());
+    EXPECT_FALSE(content->searchView()->isVisibleTo(window));
+    EXPECT_EQ(childNames(QStringLiteral("docs")).size(), 3);
+}
+
+TEST_F(PreviewWindowTest, FilterPopoverSwitchesKindsAndKeepsItsStates) {
+    open(makeArchive(folder));
+    auto cellOf = [&](int row) {
+        return qobject_cast<FitlerOptionCell*>(window->filterPopover()->tableView()->cellWidget(row, 0));
+    };
+    auto states = [&] {
+        QList<int> list;
+        for (const auto& state : content->filterOptions())
+            list << int(state.state);
+        return list;
+    };
+    QTest::mouseClick(window->filterToolbarItem(), Qt::LeftButton);
+    ASSERT_TRUE(window->filterPopover());
+    EXPECT_TRUE(content->isFilterSelected());
+    EXPECT_EQ(window->filterPopover()->tableView()->rowCount(), 6);
+
+    QTest::mouseClick(cellOf(0)->checkButton(), Qt::LeftButton); // all, checked → all unchecked
+    EXPECT_EQ(states(), (QList<int>{2, 2, 2, 2, 2, 2}));
+    EXPECT_EQ(childNames(QStringLiteral("docs")), (QStringList{u"sub"_qs}));
+    QTest::mouseClick(cellOf(4)->checkButton(), Qt::LeftButton); // image
+    EXPECT_EQ(states(), (QList<int>{0, 2, 2, 2, 1, 2}));
+    EXPECT_EQ(childNames(QStringLiteral("docs")), (QStringList{u"picture.png"_qs, u"sub"_qs}));
+    QTest::mouseClick(cellOf(0)->checkButton(), Qt::LeftButton); // all, disabled → all checked
+    EXPECT_EQ(states(), (QList<int>{1, 1, 1, 1, 1, 1}));
+    QTest::mouseClick(cellOf(2)->checkButton(), Qt::LeftButton); // video off, then on again
+    QTest::mouseClick(cellOf(2)->checkButton(), Qt::LeftButton);
+    EXPECT_EQ(states(), (QList<int>{0, 1, 1, 1, 1, 1}));
+
+    window->filterPopover()->close();
+    EXPECT_FALSE(content->isFilterSelected());
+    QTest::mouseClick(window->filterToolbarItem(), Qt::LeftButton);
+    ASSERT_TRUE(window->filterPopover());
+    EXPECT_EQ(cellOf(0)->checkButton()->property("checkState").toInt(), 0);
+    EXPECT_EQ(cellOf(2)->checkButton()->property("checkState").toInt(), 1);
+}
+
+TEST_F(PreviewWindowTest, ShowsTheSelectedEntryFromTheCache) {
+    open(makeArchive(folder));
+    platform::QuickLookView* pane = content->preview();
+    select({QStringLiteral("docs/readme.txt")});
+    ASSERT_TRUE(waitUntil([&] { return pane->kind() == platform::QuickLookView::Kind::Text; }));
+    const QString cached = pane->shownPath();
+    EXPECT_EQ(readAll(cached), QStringLiteral("Read me first.\n"));
+    EXPECT_TRUE(cached.startsWith(TestSession::instance().home()));
+    EXPECT_NE(cached.indexOf(QStringLiteral("/com.qn.Braxen/")), -1);
+
+    select({QStringLiteral("docs/picture.png")});
+    ASSERT_TRUE(waitUntil([&] { return pane->kind() == platform::QuickLookView::Kind::Picture; }));
+    // A folder leaves the pane as it was.
+    select({QStringLiteral("docs/sub")});
+    QTest::qWait(200);
+    EXPECT_EQ(pane->kind(), platform::QuickLookView::Kind::Picture);
+    // Shown again from the copy, without a job.
+    select({QStringLiteral("docs/readme.txt")});
+    EXPECT_EQ(pane->kind(), platform::QuickLookView::Kind::Text);
+}
+
+TEST_F(PreviewWindowTest, ExtractSelectedWritesFoldersWholeAndNumbersEqualNames) {
+    open(makeArchive(folder));
+    // One child of docs is in the cache already; docs must still arrive with all it holds.
+    select({QStringLiteral("docs/readme.txt")});
+    ASSERT_TRUE(waitUntil([&] { return content->preview()->kind() == platform::QuickLookView::Kind::Text; }));
+
+    const QString target = TestSession::instance().makeFolder(QStringLiteral("target"));
+    prompts->folder = QUrl::fromLocalFile(target);
+    select({QStringLiteral("docs"), QStringLiteral("a/x.txt"), QStringLiteral("b/x.txt")});
+    QTest::mouseClick(window->extractSelectedButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return prompts->finished.size() == 3; }));
+    EXPECT_EQ(readAll(target + u"/docs/readme.txt"_qs), u"Read me first.\n"_qs);
+    EXPECT_EQ(readAll(target + u"/docs/sub/deep.txt"_qs), u"deep\n"_qs);
+    EXPECT_TRUE(QFile::exists(target + u"/docs/picture.png"_qs));
+    QStringList numbered{readAll(target + u"/x.txt"_qs), readAll(target + u"/x 2.txt"_qs)};
+    numbered.sort();
+    EXPECT_EQ(numbered, (QStringList{u"from a\n"_qs, u"from b\n"_qs}));
+    for (const QString& line : prompts->finished)
+        EXPECT_TRUE(line.startsWith(u"ok:"_qs)) << line.toStdString();
+}
+
+TEST_F(PreviewWindowTest, AFailedCopyIsReportedAsAFailure) {
+    open(makeArchive(folder));
+    // A folder that went away after it was chosen: no file can be made in it.
+    const QString target = TestSession::instance().makeFolder(QStringLiteral("gone")) + u"/missing"_qs;
+    select({QStringLiteral("top.txt")});
+    content->extractSelected(QUrl::fromLocalFile(target));
+    ASSERT_TRUE(waitUntil([&] { return !prompts->finished.isEmpty(); }));
+    EXPECT_EQ(prompts->finished, QStringList{u"failed:"_qs + target});
+    EXPECT_TRUE(prompts->errors.contains(QNError::copyFileError));
+    EXPECT_FALSE(QFileInfo::exists(target));
+}
+
+TEST_F(PreviewWindowTest, DragOffersFilesOnlyOnceTheyAreWritten) {
+    open(makeArchive(folder));
+    const auto entryOf = [&](const QString& path) { return model->itemAt(find(path)); };
+    std::unique_ptr<QMimeData> data(content->dragData({entryOf(u"docs"_qs), entryOf(u"top.txt"_qs)}));
+    ASSERT_TRUE(data);
+    ASSERT_TRUE(data->hasFormat(QStringLiteral("text/uri-list")));
+    const QList<QUrl> urls = data->urls();
+    ASSERT_EQ(urls.size(), 2);
+    EXPECT_EQ(urls[0].fileName(), QStringLiteral("docs"));
+    EXPECT_EQ(readAll(urls[0].toLocalFile() + u"/sub/deep.txt"_qs), u"deep\n"_qs);
+    EXPECT_EQ(readAll(urls[1].toLocalFile()), u"top\n"_qs);
+    // The files lie in the private cache, where closing the window does not take them away.
+    for (const QUrl& url : urls)
+        EXPECT_NE(url.toLocalFile().indexOf(u"/com.qn.Braxen/"_qs), -1);
+    const auto cached = EntryCopier::temporaryPath(QFileInfo(folder + u"/sample.zip"_qs).absoluteFilePath(),
+                                                   *entryOf(u"top.txt"_qs));
+    ASSERT_TRUE(cached && QFile::exists(*cached));
+    window->close();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(QFile::exists(*cached)); // the window's own copies go with it
+    EXPECT_EQ(readAll(urls[1].toLocalFile()), u"top\n"_qs);
+}
+
+TEST_F(PreviewWindowTest, AStaleBookPasswordIsForgottenAndTheUserAsked) {
+    const QString archive = makeArchive(folder, QStringLiteral("right one"));
+    const QFileInfo info(archive);
+    QNPasswordManager::shared().updatePasswordWithUrl(QUrl::fromLocalFile(archive), info.fileName(),
+                                                      info.size(), QStringLiteral("stale"));
+    open(archive); // names are listed without a password
+    select({QStringLiteral("docs/readme.txt")});
+    answerPassword(QStringLiteral("right one"));
+    ASSERT_TRUE(waitUntil([&] { return content->preview()->kind() == platform::QuickLookView::Kind::Text; }));
+    EXPECT_EQ(content->passwordReadFromPreviewLoad(), QStringLiteral("right one"));
+    EXPECT_FALSE(
+        QNPasswordManager::shared().retrievePasswordMatching(info.fileName(), info.size()).has_value());
+
+    // Extract all reuses the password of the entry without asking.
+    const QString target = TestSession::instance().makeFolder(QStringLiteral("all"));
+    prompts->folder = QUrl::fromLocalFile(target);
+    QTest::mouseClick(window->extractAllButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !prompts->finished.isEmpty(); }, 60000));
+    EXPECT_TRUE(prompts->finished.front().startsWith(u"ok:"_qs)) << prompts->finished.front().toStdString();
+    EXPECT_EQ(passwordPrompt(), nullptr);
+    const QString result = prompts->finished.front().mid(3);
+    EXPECT_EQ(readAll(result + u"/docs/sub/deep.txt"_qs), u"deep\n"_qs);
+}
+
+TEST_F(PreviewWindowTest, ABookPasswordThatWorksIsUsedWithoutAPromptAndATypedOneIsRemembered) {
+    QNDefaults::set(true, QStringLiteral("kRememberUnarchivePassword"));
+    const QString archive = makeArchive(folder, QStringLiteral("secret"));
+    const QFileInfo info(archive);
+    open(archive);
+    select({QStringLiteral("top.txt")});
+    answerPassword(QStringLiteral("secret"));
+    ASSERT_TRUE(waitUntil([&] { return content->preview()->kind() == platform::QuickLookView::Kind::Text; }));
+    EXPECT_EQ(QNPasswordManager::shared().retrievePasswordMatching(info.fileName(), info.size()),
+              QStringLiteral("secret"));
+    EXPECT_TRUE(QNPasswordManager::shared().retrievePasswordNotes().contains(QStringLiteral("secret")));
+    window->close();
+    QCoreApplication::processEvents();
+
+    // A new window finds it in the book and asks nothing.
+    open(archive);
+    select({QStringLiteral("docs/readme.txt")});
+    ASSERT_TRUE(waitUntil([&] { return content->preview()->kind() == platform::QuickLookView::Kind::Text; }));
+    EXPECT_EQ(content->passwordReadFromPreviewLoad(), QStringLiteral("secret"));
+    EXPECT_EQ(passwordPrompt(), nullptr);
+}
+
+TEST_F(PreviewWindowTest, DecliningThePasswordLeavesThePaneAsItWas) {
+    open(makeArchive(folder, QStringLiteral("secret")));
+    select({QStringLiteral("top.txt")});
+    ASSERT_TRUE(waitUntil([&] { return passwordPrompt() != nullptr; }));
+    QTest::mouseClick(passwordPrompt()->findChild<QPushButton*>(QStringLiteral("alertButton1")),
+                      Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !content->progressCircle()->isVisible(); }));
+    EXPECT_EQ(content->preview()->kind(), platform::QuickLookView::Kind::Empty);
+    EXPECT_FALSE(content->previewWrapper()->isStopExtract()); // ready for the next entry
+    EXPECT_EQ(passwordPrompt(), nullptr);
+}
+
+TEST_F(PreviewWindowTest, ClosingDuringAPasswordQuestionOrAJobNeitherHangsNorCrashes) {
+    open(makeArchive(folder, QStringLiteral("secret")));
+    select({QStringLiteral("top.txt")});
+    ASSERT_TRUE(waitUntil([&] { return passwordPrompt() != nullptr; }));
+    std::weak_ptr<QNLAPreviewWrapper> wrapper = content->previewWrapper();
+    window->close();
+    QCoreApplication::processEvents();
+    // The extraction's thread was woken with no answer, ended, and let its wrapper go.
+    EXPECT_TRUE(waitUntil([&] { return wrapper.expired(); }));
+
+    open(makeArchive(TestSession::instance().makeFolder(u"second"_qs)));
+    select({QStringLiteral("docs/picture.png")});
+    window->close();
+    QTest::qWait(500);
+
+    // Closed while a drag waits for its entries: the drag ends without data, then the window goes.
+    open(makeArchive(TestSession::instance().makeFolder(u"third"_qs)));
+    QPointer<ArchivePreviewWindowController> closing = window;
+    QTimer::singleShot(0, window, [closing] {
+        if (closing)
+            closing->close();
+    });
+    std::unique_ptr<QMimeData> data(content->dragData({model->itemAt(find(u"docs"_qs))}));
+    EXPECT_TRUE(waitUntil([&] { return !closing; }));
+}
+
+TEST_F(PreviewWindowTest, HostileEntriesStayInsideTheCacheAndTheFolder) {
+    const QString outside = TestSession::instance().makeFolder(QStringLiteral("outside"));
+    const QString archive = folder + QStringLiteral("/hostile.zip");
+    ASSERT_TRUE(
+        archivetest::fixture(folder, {QStringLiteral("hostile-zip"), archive, outside + u"/target"_qs}));
+    open(archive);
+    const QString target = TestSession::instance().makeFolder(QStringLiteral("chosen"));
+    auto* outline = content->archiveContentListView();
+    outline->selectAll();
+    content->extractSelected(QUrl::fromLocalFile(target));
+    QTest::qWait(1500);
+    EXPECT_TRUE(QDir(outside).isEmpty());
+    EXPECT_FALSE(QFile::exists(folder + u"/escape-dotdot.txt"_qs));
+    EXPECT_FALSE(QFile::exists(TestSession::instance().home() + u"/escape-absolute.txt"_qs));
+    // Every entry was offered to the drop of a drag only as files in the cache.
+    content->archiveContentListView()->selectAll();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        std::unique_ptr<QMimeData> data(content->dragData({model->itemAt(model->index(row, 0))}));
+        if (!data)
+            continue;
+        for (const QUrl& url : data->urls())
+            EXPECT_NE(url.toLocalFile().indexOf(u"/com.qn.Braxen/"_qs), -1);
+    }
+    EXPECT_TRUE(QDir(outside).isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PreviewWindowTest, CancelOnTheSheetOfExtractAllStopsTheJob) {
+    // Many small files: slow to write out, quick to make.
+    const QString archive = folder + QStringLiteral("/many.tar.gz");
+    ASSERT_TRUE(archivetest::fixture(folder, {QStringLiteral("many"), archive, QStringLiteral("60000")}));
+    open(archive);
+    const QString target = TestSession::instance().makeFolder(QStringLiteral("cancelled"));
+    prompts->folder = QUrl::fromLocalFile(target);
+    QTest::mouseClick(window->extractAllButton(), Qt::LeftButton);
+    auto sheet = [&] { return window->findChild<QDialog*>(QStringLiteral("extractAllProgressSheet")); };
+    ASSERT_TRUE(waitUntil([&] { return sheet() && sheet()->isVisible(); }));
+    QTest::mouseClick(sheet()->findChild<QPushButton*>(QStringLiteral("btnCancel")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !sheet(); }));
+    EXPECT_TRUE(prompts->finished.isEmpty()); // a stop is neither success nor failure
+    // Nothing half-written is left under the archive's name.
+    EXPECT_TRUE(QDir(target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty())
+        << QDir(target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(u' ').toStdString();
+}
+
+} // namespace

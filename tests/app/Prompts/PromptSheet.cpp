@@ -1,0 +1,104 @@
+// Not a test: grabs every prompt into PNG files, in the light and the dark palette and in each
+// interface language, to be looked at. Run it with a throw-away HOME: it stores the language.
+#include "app/Common/Passwords/QNPasswordManager.h"
+#include "app/Common/Settings/QNDefaults.h"
+#include "app/Prompts/PasswordInputViewController.h"
+#include "app/Prompts/QNErrorAlert.h"
+#include "app/Prompts/QNPasswordAlert.h"
+#include "platform/core/LocalFile.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QStyleFactory>
+#include <QTest>
+
+namespace {
+
+QPalette darkPalette() {
+    QPalette p;
+    p.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2b));
+    p.setColor(QPalette::WindowText, QColor(0xe6, 0xe6, 0xe6));
+    p.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+    p.setColor(QPalette::AlternateBase, QColor(0x33, 0x33, 0x33));
+    p.setColor(QPalette::Text, QColor(0xe6, 0xe6, 0xe6));
+    p.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3a));
+    p.setColor(QPalette::ButtonText, QColor(0xe6, 0xe6, 0xe6));
+    p.setColor(QPalette::Highlight, QColor(0x2f, 0x7d, 0xe1));
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    p.setColor(QPalette::PlaceholderText, QColor(0x8a, 0x8a, 0x8a));
+    return p;
+}
+
+void save(QWidget* widget, const QString& folder, const QString& name) {
+    widget->show();
+    widget->adjustSize();
+    QApplication::processEvents();
+    widget->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("prompt-sheets");
+    QDir().mkpath(folder);
+    const QPalette light = QApplication::palette();
+    const QString deep =
+        folder + QStringLiteral("/Projects/2024/Customer-Documents-Archive/received-from-partner");
+    QDir().mkpath(deep);
+    QFile archive(deep + QStringLiteral("/Holiday photos 2024 (final).zip"));
+    if (archive.open(QIODevice::WriteOnly))
+        archive.write("PK");
+    archive.close();
+    QNFile file;
+    file.fileObject = platform::LocalFile::make(archive.fileName());
+
+    for (const QString& language :
+         {QStringLiteral("en"), QStringLiteral("zh-Hans"), QStringLiteral("zh-Hant")}) {
+        QNDefaults::set(language, QStringLiteral("QNLanguage"));
+        for (const bool dark : {false, true}) {
+            QApplication::setPalette(dark ? darkPalette() : light);
+            const QString suffix = language + (dark ? QStringLiteral("-dark") : QStringLiteral("-light"));
+            QWidget window;
+            window.resize(700, 500);
+            window.show();
+
+            PasswordInputViewController sheet(file, &window);
+            save(&sheet, folder, QStringLiteral("password-sheet-") + suffix);
+            if (language == QStringLiteral("en") && !dark) {
+                QNCoreDataStack& stack = QNPasswordManager::shared().stack();
+                stack.backgroundContext().insert<PassowrdNote>()->setPassword(
+                    QStringLiteral("from the book"));
+                stack.saveContext();
+            }
+            PasswordInputViewController withBook(file, &window);
+            save(&withBook, folder, QStringLiteral("password-sheet-book-") + suffix);
+            QTest::keyClicks(withBook.findChild<QLineEdit*>(QStringLiteral("passwordEntry")),
+                             QStringLiteral("typed"));
+            save(&withBook, folder, QStringLiteral("password-sheet-typed-") + suffix);
+
+            std::unique_ptr<QNPasswordAlert> alert(
+                QNPasswordAlert::make(QStringLiteral("a.zip"), 1, QNPasswordAlertPurpose::preview, &window));
+            save(alert.get(), folder, QStringLiteral("password-alert-") + suffix);
+
+            showErrorAlert(QNError::extractError, &window, QUrl());
+            showErrorAlert(QNError::openAppError, &window, true);
+            QApplication::processEvents();
+            int n = 0;
+            for (QMessageBox* box : window.findChildren<QMessageBox*>()) {
+                if (box->isVisible())
+                    save(box, folder, QStringLiteral("error-alert%1-").arg(n++) + suffix);
+                box->reject();
+                QApplication::processEvents();
+                for (QMessageBox* next : window.findChildren<QMessageBox*>()) {
+                    if (next->isVisible() && next != box)
+                        save(next, folder, QStringLiteral("error-alert%1-").arg(n++) + suffix);
+                }
+            }
+        }
+    }
+    return 0;
+}
