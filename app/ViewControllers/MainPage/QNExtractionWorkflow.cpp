@@ -9,6 +9,7 @@
 #include "app/Common/Support/QNBookMarkCacher.h"
 #include "app/Common/Support/QNSendEmail.h"
 #include "app/Controls/QNMessageHUD.h"
+#include "app/Prompts/QNErrorAlert.h"
 #include "app/ViewControllers/MainPage/FileListRules.h"
 #include "app/ViewControllers/MainPage/QNFileListViewController.h"
 #include "app/ViewControllers/MainPage/QNIncomingRequests.h"
@@ -192,18 +193,7 @@ void QNExtractionWorkflow::handleExtractError(const std::shared_ptr<QNLABaseWrap
         toast(localizedString(QStringLiteral("Error.Invalid.DMS.Files")));
         return;
     }
-    platform::Sheet::Alert alert;
-    alert.message = localizedString(QStringLiteral("Error.Extract.Support"));
-    alert.informativeText = file.fileObject->name();
-    alert.buttons = {localizedString(QStringLiteral("Error.OK")),
-                     localizedString(QStringLiteral("Error.Email.ContactUS"))};
-    alert.cancelButton = 0;
-    alert.style = platform::Sheet::Alert::Style::Critical;
-    const QUrl url = file.fileObject->url();
-    platform::Sheet::alert(m_page->window(), alert, this, [url](int button) {
-        if (button == 1)
-            QNSendEmail::sendSupportEmail(url);
-    });
+    showErrorAlert(QNError::extractError, m_page->window(), file.fileObject->url());
 }
 
 void QNExtractionWorkflow::extractionOperationFinished() {

@@ -2,6 +2,7 @@
 
 #include "app/Common/Operations/QNFile.h"
 #include "app/Common/Settings/LocalizedString.h"
+#include "app/Prompts/PasswordPrompt.h"
 #include "app/ViewControllers/MainPage/QNExtractionWorkflow.h"
 #include "app/ViewControllers/MainPage/QNFileListViewController.h"
 #include "app/ViewControllers/MainPage/QNViewController.h"
@@ -25,6 +26,7 @@ std::optional<QNFile> rowRecord(const QNLABaseWrapper& wrapper) {
 QNFrameworkAnswers::QNFrameworkAnswers(QNViewController* page)
     : m_state(std::make_shared<State>()) {
     m_state->page = page;
+    m_state->presenter = page;
 }
 
 QNFrameworkAnswers::~QNFrameworkAnswers() {
@@ -38,10 +40,18 @@ void QNFrameworkAnswers::close() {
 }
 
 QString QNFrameworkAnswers::unarchiverNeedPassword(QNLAWrapper& wrapper) {
-    // The password sheet belongs to the password prompts; until it is connected here no
-    // password is given, and the job ends after the password book's passwords failed.
-    Q_UNUSED(wrapper);
-    return QString();
+    const std::optional<QNFile> file = rowRecord(wrapper);
+    if (!file)
+        return QString();
+    QPointer<QWidget> presenter;
+    {
+        // The page's pointer is handed over under the lock that close() takes as it goes.
+        const std::lock_guard lock(m_state->mutex);
+        if (m_state->closed)
+            return QString();
+        presenter = m_state->presenter;
+    }
+    return PasswordPrompt::requestPasswordSynchronously(*file, wrapper.shared_from_this(), presenter);
 }
 
 bool QNFrameworkAnswers::unarchiverContinueWithError(QNLAWrapper& wrapper) {

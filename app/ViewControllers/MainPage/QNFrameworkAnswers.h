@@ -3,6 +3,7 @@
 #include "archive/QNLAWrapper.h"
 
 #include <QPointer>
+#include <QWidget>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -36,6 +37,7 @@ private:
         std::condition_variable changed;
         bool closed = false;
         QPointer<QNViewController> page; // read on the main thread only
+        QPointer<QWidget> presenter;     // copied under the mutex for the password sheet
     };
     std::shared_ptr<State> m_state;
 };

@@ -5,6 +5,7 @@
 #include "app/Common/Settings/QNDefaults.h"
 #include "app/Common/Support/AppLogger.h"
 #include "app/Controls/QNMessageHUD.h"
+#include "app/Preview/ArchivePreviewWindowController.h"
 #include "app/ViewControllers/MainPage/QNExtractionWorkflow.h"
 #include "app/ViewControllers/MainPage/QNFileListViewController.h"
 #include "app/ViewControllers/MainPage/QNFrameworkAnswers.h"
@@ -32,6 +33,9 @@ QNViewController::QNViewController(QFileDialog* openPanel, QWidget* parent)
     m_footer->setDelegate(this);
     m_fileList->setOperationQueueManager(&operationQueueManager());
     connect(m_fileList, &QNFileListViewController::filesDropped, this, &QNViewController::addFiles);
+    // Each preview is a window of its own, which goes when it is closed.
+    connect(m_fileList, &QNFileListViewController::showArchivePreviewWindow, this,
+            [](const QNFile& file) { ArchivePreviewWindowController::show(file); });
 
     // The rating prompt is checked here once its page exists; it belongs to the promotion pages.
     m_incoming = std::make_unique<QNIncomingRequests>(this);

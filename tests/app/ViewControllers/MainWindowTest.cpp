@@ -10,6 +10,7 @@
 #include "app/Controls/HUDNSView.h"
 #include "app/Controls/MouseHoverSensitiveButton.h"
 #include "app/Controls/QNCancellableProgressView.h"
+#include "app/Preview/ArchivePreviewWindowController.h"
 #include "app/ViewControllers/AppDelegate.h"
 #include "app/ViewControllers/MainPage/FileListModel.h"
 #include "app/ViewControllers/MainPage/FileTableView.h"
@@ -569,6 +570,26 @@ TEST_F(MainWindowTest, ItemCountsFromAnyThreadReachTheRowLater) {
     EXPECT_FALSE(list->files()[0].secondaryProgressText.has_value());
     settle();
     EXPECT_EQ(list->files()[0].secondaryProgressText, QStringLiteral("4 of 20 items extracted"));
+}
+
+TEST_F(MainWindowTest, SpaceOnAnArchiveOpensItsPreviewWindow) {
+    list->appendFiles(urls({makeZip(folder, QStringLiteral("seen.zip"))}));
+    settle();
+    table->selectRow(0);
+    QTest::keyClick(table, Qt::Key_Space);
+    ArchivePreviewWindowController* preview = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (auto* candidate = qobject_cast<ArchivePreviewWindowController*>(top);
+                    candidate && candidate->isVisible())
+                    preview = candidate;
+            }
+            return preview != nullptr;
+        },
+        5000));
+    EXPECT_EQ(list->previewItemIndex(), 0);
+    preview->close();
 }
 
 } // namespace
