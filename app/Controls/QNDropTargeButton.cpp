@@ -34,8 +34,7 @@ void QNDropTargeButton::drawButton(QPainter& painter, const QRectF& frame) {
     const bool highlighted = m_isReceivingDrag || isMoseHovering();
     QNPCComponents::drawDropAcceptView(
         painter, frame, QNPCComponents::ResizingBehavior::aspectFit,
-        controls::NamedColor::resolve(QStringLiteral("dropTargetInstructionTextColor")), highlighted,
-        dropInstructionText());
+        controls::NamedColor::resolve(QStringLiteral("dropTargetInstructionTextColor")), highlighted, text());
 }
 
 void QNDropTargeButton::dragEnterEvent(QDragEnterEvent* event) {

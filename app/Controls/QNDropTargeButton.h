@@ -11,7 +11,8 @@ class QNDropTargeButton : public MouseHoverSensitiveButton {
 public:
     explicit QNDropTargeButton(QWidget* parent = nullptr);
 
-    /// The instruction, drawn as it stands (with the ligature U+FB01 for "fi").
+    /// The instruction it starts with, drawn as it stands (with the ligature U+FB01 for "fi");
+    /// the button draws its text, so an owner may give it the instruction in another language.
     static QString dropInstructionText();
 
     bool isReceivingDrag() const { return m_isReceivingDrag; }

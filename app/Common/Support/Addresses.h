@@ -27,6 +27,10 @@ inline const QString mediaPlayerStorePage = QStringLiteral("MediaPlayerStorePage
 inline const QString mediaPlayerBannerStorePage = QStringLiteral("MediaPlayerBannerStorePage");
 inline const QString clipboardStorePage = QStringLiteral("ClipboardStorePage");
 inline const QString mirroringStorePage = QStringLiteral("MirroringStorePage");
+
+/// The support pages: one for the Chinese region, one for every other.
+inline const QString supportPage = QStringLiteral("SupportPage");
+inline const QString supportPageChina = QStringLiteral("SupportPageChina");
 /// Desktop-entry ids of the maker's media player and of its second edition.
 inline const QString mediaPlayerAppId = QStringLiteral("MediaPlayerAppId");
 inline const QString mediaPlayerSecondEditionAppId = QStringLiteral("MediaPlayerSecondEditionAppId");

@@ -1,0 +1,256 @@
+#include "app/ViewControllers/AppDelegate.h"
+
+#include "app/Common/Passwords/QNPasswordManager.h"
+#include "app/Common/Settings/LocalizedString.h"
+#include "app/Common/Settings/QNDefaults.h"
+#include "app/Common/Shared/AppGroupDefaults.h"
+#include "app/Common/Shared/WormMessage.h"
+#include "app/Common/Support/AppLogger.h"
+#include "app/Common/Support/NotificationNames.h"
+#include "app/Common/Support/QNBookMarkCacher.h"
+#include "app/Common/Support/ServerConfigHelper.h"
+#include "app/ViewControllers/MainMenuController.h"
+#include "app/ViewControllers/MainWindowController.h"
+#include "archive/QNLAPreviewWrapper.h"
+#include "platform/core/DistributedNotifications.h"
+#include "platform/core/Identifiers.h"
+#include "platform/core/LoginItem.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/Paths.h"
+#include "platform/core/SingleInstance.h"
+#include "platform/core/TreeRemoval.h"
+#include "platform/core/Workspace.h"
+#include "platform/widgets/Popover.h"
+#include "platform/widgets/Sheet.h"
+#include "platform/widgets/StatusItem.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLocale>
+#include <QSplitter>
+#include <QThreadPool>
+#include <QTimer>
+#include <QTreeView>
+#include <QUuid>
+#include <cstdio>
+
+namespace {
+AppDelegate* g_delegate = nullptr;
+}
+
+AppDelegate::AppDelegate(QObject* parent)
+    : QObject(parent)
+    , m_openPanel(new QFileDialog)
+    , m_popover(std::make_unique<platform::Popover>())
+    , m_statusItem(
+          std::make_unique<platform::StatusItem>(QIcon(QStringLiteral(":/images/statusBarIcon.svg")))) {
+    g_delegate = this;
+    m_openPanel->setObjectName(QStringLiteral("openPanel"));
+    // Our own panel behaves the same on every desktop and can be a sheet of the window.
+    m_openPanel->setOption(QFileDialog::DontUseNativeDialog, true);
+    m_openPanel->setOption(QFileDialog::HideNameFilterDetails, true);
+    // Wide enough that sizes, types and dates read in full.
+    m_openPanel->resize(900, 560);
+    m_openPanel->setDirectory(QDir::homePath());
+    if (auto* details = m_openPanel->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        details->header()->setStretchLastSection(false);
+        details->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        details->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
+    if (auto* splitter = m_openPanel->findChild<QSplitter*>(QStringLiteral("splitter")))
+        splitter->setSizes({170, 730});
+    m_popover->setObjectName(QStringLiteral("popover"));
+}
+
+AppDelegate::~AppDelegate() {
+    m_ownedMainWindow.reset();
+    delete m_openPanel.data();
+    if (g_delegate == this)
+        g_delegate = nullptr;
+}
+
+AppDelegate* AppDelegate::shared() {
+    return g_delegate;
+}
+
+MainWindowController* findMainWindow() {
+    AppDelegate* delegate = AppDelegate::shared();
+    return delegate ? delegate->mainWindowController() : nullptr;
+}
+
+void AppDelegate::showMainWindowAtStart() {
+    if (!m_ownedMainWindow) {
+        m_ownedMainWindow = std::make_unique<MainWindowController>(m_openPanel);
+        m_ownedMainWindow->setObjectName(QStringLiteral("mainWindow"));
+        m_mainWindowController = m_ownedMainWindow.get();
+        m_mainMenu = new MainMenuController(m_ownedMainWindow.get());
+        connect(m_mainMenu, &MainMenuController::aboutRequested, this, &AppDelegate::showAbout);
+        connect(m_ownedMainWindow.get(), &MainWindowController::tutorialRequested, this,
+                &AppDelegate::showWelcomeWindow);
+        // The preferences window and the more-tools page are not part of this window; until
+        // they exist, their commands have nothing to open.
+        connect(m_mainMenu, &MainMenuController::openPreferenceWindow, m_ownedMainWindow.get(),
+                &MainWindowController::actionOpenPreference);
+    }
+    m_ownedMainWindow->show();
+}
+
+void AppDelegate::applicationDidFinishLaunching(const LaunchOptions& options) {
+    if (m_launched)
+        return;
+    m_launched = true;
+    // 1. Requests archived by the file manager's plug-in name its class by its own module.
+    WormMessage::registerArchivedClassName();
+    // 2. Passwords of earlier versions join the password book.
+    QNPasswordManager::shared().migratePasswordNote();
+    // 3.
+    localizeMainMenu();
+    // 4.
+    configureLoginItem();
+    // 5.
+    startUsageReporting();
+    // 6. The launch does not wait for it.
+    ServerConfigHelper::shared().fetchServerConfig();
+    // 7. User notifications' answers are taken by the notifications manager once it exists.
+    // 8.
+    clearWebCache();
+    // 9.
+    if (m_statusItem) {
+        connect(m_statusItem.get(), &platform::StatusItem::leftClicked, this, &AppDelegate::togglePopover);
+        connect(m_statusItem.get(), &platform::StatusItem::rightClicked, this, &AppDelegate::togglePopover);
+        m_statusItem->setVisible(true);
+    }
+    // 10. Bookmarks may take a while; the user can work meanwhile.
+    loadBookmarksThenStartMonitor();
+    // 11.
+    QNLAPreviewWrapper::cleanTemporaryDirectoryCache();
+    // 12. A start to open something must not find an old request of the file manager; the main
+    // page has already read the one that started us, as it was shown first.
+    if (!options.isDefaultLaunch)
+        AppGroupDefaults::setRightMouseSelectedUrls(std::nullopt);
+    // 13. Leaving the task bar needs a tray to come back from; that follows the status menu.
+    // 14.
+    if (!QNDefaults::boolean(QStringLiteral("alreadyShowTutorial"), false)) {
+        showWelcomeWindow();
+        QNDefaults::set(true, QStringLiteral("alreadyShowTutorial"));
+    }
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate);
+}
+
+void AppDelegate::applicationWillTerminate() {
+    AppGroupDefaults::setRightMouseSelectedUrls(std::nullopt);
+    platform::DistributedNotifications::post(QStringLiteral("killHelper"),
+                                             platform::Identifiers::application);
+}
+
+void AppDelegate::openURLs(const QList<QUrl>& urls) {
+    if (urls.isEmpty())
+        return;
+    // The first item decides; the application's own scheme only starts or raises us.
+    if (urls.first().scheme() != QLatin1String("file"))
+        return;
+    QNDefaults::setOpenedFileURLs(urls);
+    platform::NotificationCenter::defaultCenter().post(kNotificationGlobalOpen);
+    QTimer::singleShot(openedFilesDelayMs, this, &AppDelegate::openMainWindow);
+}
+
+void AppDelegate::applicationShouldHandleReopen() {
+    openMainWindow();
+}
+
+void AppDelegate::attach(platform::SingleInstance* instance) {
+    connect(instance, &platform::SingleInstance::openRequested, this,
+            [this](const QStringList& urls, const QVariantMap&) {
+                QList<QUrl> list;
+                for (const QString& url : urls)
+                    list.append(QUrl(url));
+                openURLs(list);
+            });
+    connect(instance, &platform::SingleInstance::activated, this,
+            &AppDelegate::applicationShouldHandleReopen);
+}
+
+void AppDelegate::openMainWindow() {
+    if (!m_mainWindowController) {
+        showMainWindowAtStart();
+        return;
+    }
+    MainWindowController* window = m_mainWindowController;
+    if (window->isMinimized())
+        window->showNormal();
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void AppDelegate::togglePopover() {
+    // The status menu and its popovers join here; until then the item brings the window back.
+    openMainWindow();
+}
+
+void AppDelegate::showWelcomeWindow() {
+    // The tutorial window is shown here once it exists.
+    APP_LOG_INFO("Tutorial asked for");
+}
+
+void AppDelegate::localizeMainMenu() {
+    if (m_mainMenu)
+        m_mainMenu->localizeMainMenu();
+}
+
+void AppDelegate::configureLoginItem() {
+    const bool helperRunning = platform::Workspace::isApplicationRunning(platform::Identifiers::helper);
+    // The switch is applied at every launch, so an entry removed behind our back comes back.
+    if (QNDefaults::boolean(QStringLiteral("EnableAutoLaunch"), false)) {
+        const bool enabled = platform::LoginItem::setEnabled(true);
+        std::puts(enabled ? "Login item enabled" : "Login item could not be enabled");
+        std::fflush(stdout);
+    } else {
+        platform::LoginItem::setEnabled(false);
+    }
+    // The helper, when it runs, is told that we are here and may quit.
+    if (helperRunning)
+        platform::DistributedNotifications::post(QStringLiteral("KillLaucher"),
+                                                 platform::Identifiers::application);
+}
+
+void AppDelegate::startUsageReporting() {
+    // One id per installation, made at the first launch.
+    if (QNDefaults::object(QStringLiteral("UUID")).toString().isEmpty())
+        QNDefaults::set(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), QStringLiteral("UUID"));
+    APP_LOG_INFO("App_Launch");
+}
+
+void AppDelegate::clearWebCache() {
+    const QString cache = platform::Paths::caches() + QStringLiteral("/WebCache");
+    if (QFileInfo::exists(cache))
+        platform::TreeRemoval::removeTree(cache);
+}
+
+void AppDelegate::loadBookmarksThenStartMonitor() {
+    QPointer<AppDelegate> self(this);
+    QThreadPool::globalInstance()->start([self] {
+        QNBookMarkCacher::shared().loadBookMarks();
+        if (self)
+            QMetaObject::invokeMethod(self, &AppDelegate::startDownloadMonitorIfNeeded, Qt::QueuedConnection);
+    });
+}
+
+void AppDelegate::startDownloadMonitorIfNeeded() {
+    // The download monitor starts here once it exists: "MonitorDownloadFolder" and "DownloadFolder".
+}
+
+void AppDelegate::showAbout() {
+    if (!m_mainWindowController)
+        return;
+    platform::Sheet::Alert alert;
+    alert.message = QStringLiteral("Braxen");
+    alert.informativeText = QCoreApplication::applicationVersion();
+    alert.buttons = {localizedString(QStringLiteral("Error.OK"))};
+    alert.cancelButton = 0;
+    alert.style = platform::Sheet::Alert::Style::Information;
+    platform::Sheet::alert(m_mainWindowController, alert, this, [](int) {});
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "app/ViewControllers/MainWindowController.h"
+
+#include <QFileDialog>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+#include <memory>
+
+class MainMenuController;
+namespace platform {
+class Popover;
+class SingleInstance;
+class StatusItem;
+} // namespace platform
+
+/// The application's delegate: it owns the shared open panel, the status item and its popover,
+/// makes the main window, runs the launch steps once the window is shown, answers files the
+/// desktop asks us to open and a second start's requests, and tidies up at the end.
+class AppDelegate : public QObject {
+    Q_OBJECT
+public:
+    explicit AppDelegate(QObject* parent = nullptr);
+    ~AppDelegate() override;
+
+    /// The one delegate of the process, or null before it is made.
+    static AppDelegate* shared();
+
+    QFileDialog* openPanel() const { return m_openPanel; }
+    platform::Popover* popover() const { return m_popover.get(); }
+    platform::StatusItem* statusItem() const { return m_statusItem.get(); }
+    MainWindowController* mainWindowController() const { return m_mainWindowController; }
+    MainMenuController* mainMenuController() const { return m_mainMenu; }
+
+    /// Makes the main window and shows it. Its page reads a request the file manager parked
+    /// while it is shown, which is why this comes before the launch steps.
+    void showMainWindowAtStart();
+
+    struct LaunchOptions {
+        /// False when we were started to open something (files, the file manager's request).
+        bool isDefaultLaunch = true;
+    };
+    /// The launch steps, in order; once per process.
+    void applicationDidFinishLaunching(const LaunchOptions& options);
+    /// Clears a request that was never performed and tells the helper we are gone.
+    void applicationWillTerminate();
+    /// Files or addresses the desktop asked us to open.
+    void openURLs(const QList<QUrl>& urls);
+    /// Another start without files, or a click on our entry: the main window comes forward.
+    void applicationShouldHandleReopen();
+
+    /// Takes a second start's requests and hands them on.
+    void attach(platform::SingleInstance* instance);
+
+    void openMainWindow();
+    void togglePopover();
+    void showWelcomeWindow();
+
+    /// How long files opened by the desktop wait before the window comes forward.
+    static constexpr int openedFilesDelayMs = 250;
+
+private:
+    void localizeMainMenu();
+    void configureLoginItem();
+    void startUsageReporting();
+    void clearWebCache();
+    void loadBookmarksThenStartMonitor();
+    void startDownloadMonitorIfNeeded();
+    void showAbout();
+
+    // A window that shows the panel as its sheet becomes its parent; whoever goes first, the
+    // pointer knows.
+    QPointer<QFileDialog> m_openPanel;
+    std::unique_ptr<platform::Popover> m_popover;
+    std::unique_ptr<platform::StatusItem> m_statusItem;
+    std::unique_ptr<MainWindowController> m_ownedMainWindow;
+    QPointer<MainWindowController> m_mainWindowController;
+    MainMenuController* m_mainMenu = nullptr;
+    bool m_launched = false;
+};
+
+/// The main window, when there is one.
+MainWindowController* findMainWindow();

@@ -1,0 +1,73 @@
+#include "app/ViewControllers/MainMenuController.h"
+
+#include "app/Common/Settings/LocalizedString.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenuBar>
+
+MainMenuController::MainMenuController(QMainWindow* window)
+    : QObject(window)
+    , m_window(window) {
+    QMenuBar* bar = window->menuBar();
+    bar->setObjectName(QStringLiteral("mainMenu"));
+    m_applicationMenu = bar->addMenu(QStringLiteral("Braxen"));
+    m_applicationMenu->setObjectName(QStringLiteral("applicationMenu"));
+    auto item = [this](QMenu* menu, const char* name, const QKeySequence& shortcut = {}) {
+        QAction* action = menu->addAction(QString());
+        action->setObjectName(QLatin1String(name));
+        action->setShortcut(shortcut);
+        return action;
+    };
+    about = item(m_applicationMenu, "about");
+    m_applicationMenu->addSeparator();
+    preference = item(m_applicationMenu, "preference", QKeySequence::Preferences);
+    m_applicationMenu->addSeparator();
+    hideApp = item(m_applicationMenu, "hideApp");
+    hideOthers = item(m_applicationMenu, "hideOthers");
+    showAll = item(m_applicationMenu, "showAll");
+    hideOthers->setVisible(false);
+    showAll->setVisible(false);
+    m_applicationMenu->addSeparator();
+    quitApp = item(m_applicationMenu, "quitApp", QKeySequence::Quit);
+
+    m_windowMenu = bar->addMenu(QString());
+    m_windowMenu->setObjectName(QStringLiteral("windowMenu"));
+    minimize = item(m_windowMenu, "minimize", QKeySequence(Qt::CTRL | Qt::Key_M));
+    zoom = item(m_windowMenu, "zoom");
+    m_windowMenu->addSeparator();
+    bringAllToFront = item(m_windowMenu, "bringAllToFront");
+
+    connect(about, &QAction::triggered, this, &MainMenuController::aboutRequested);
+    connect(preference, &QAction::triggered, this, &MainMenuController::openPreferenceWindow);
+    // Hiding is minimising on this desktop.
+    connect(hideApp, &QAction::triggered, window, &QWidget::showMinimized);
+    connect(quitApp, &QAction::triggered, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    connect(minimize, &QAction::triggered, window, &QWidget::showMinimized);
+    connect(zoom, &QAction::triggered, window, [window] {
+        if (window->isMaximized())
+            window->showNormal();
+        else
+            window->showMaximized();
+    });
+    connect(bringAllToFront, &QAction::triggered, window, [] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->isVisible() && !top->isMinimized())
+                top->raise();
+        }
+    });
+}
+
+void MainMenuController::localizeMainMenu() {
+    about->setText(localizedString(QStringLiteral("MainMenu.about")));
+    preference->setText(localizedString(QStringLiteral("MainMenu.preference")));
+    hideApp->setText(localizedString(QStringLiteral("MainMenu.hideApp")));
+    hideOthers->setText(localizedString(QStringLiteral("MainMenu.hideOthers")));
+    showAll->setText(localizedString(QStringLiteral("MainMenu.showAll")));
+    quitApp->setText(localizedString(QStringLiteral("MainMenu.quitApp")));
+    minimize->setText(localizedString(QStringLiteral("MainMenu.minimize")));
+    zoom->setText(localizedString(QStringLiteral("MainMenu.zoom")));
+    bringAllToFront->setText(localizedString(QStringLiteral("MainMenu.bringAllToFront")));
+    m_windowMenu->setTitle(localizedString(QStringLiteral("MainMenu.window")));
+}

@@ -1,0 +1,208 @@
+#include "app/ViewControllers/MainPage/QNExtractionWorkflow.h"
+
+#include "app/Common/Operations/QNAsyncExtractionOperation.h"
+#include "app/Common/Operations/QNOperationQueueManager.h"
+#include "app/Common/Passwords/QNPasswordManager.h"
+#include "app/Common/Settings/LocalizedString.h"
+#include "app/Common/Settings/QNDefaults.h"
+#include "app/Common/Support/AppLogger.h"
+#include "app/Common/Support/QNBookMarkCacher.h"
+#include "app/Common/Support/QNSendEmail.h"
+#include "app/Controls/QNMessageHUD.h"
+#include "app/Prompts/QNErrorAlert.h"
+#include "app/ViewControllers/MainPage/FileListRules.h"
+#include "app/ViewControllers/MainPage/QNFileListViewController.h"
+#include "app/ViewControllers/MainPage/QNIncomingRequests.h"
+#include "app/ViewControllers/MainPage/QNViewController.h"
+#include "archive/QNFileControl.h"
+#include "archive/QNLAWrapper.h"
+#include "platform/widgets/Sheet.h"
+
+#include <QFileInfo>
+#include <QPointer>
+#include <QTimer>
+#include <cstdio>
+
+QNExtractionWorkflow::QNExtractionWorkflow(QNViewController* page)
+    : QObject(page)
+    , m_page(page) {}
+
+std::optional<int> QNExtractionWorkflow::indexOfFile(size_t hash) const {
+    const QList<QNFile>& files = m_page->files();
+    for (int row = 0; row < files.size(); ++row) {
+        if (files[row].fileObject && files[row].fileObject->hash() == hash)
+            return row;
+    }
+    return std::nullopt;
+}
+
+void QNExtractionWorkflow::extractTargetFiles(const QList<QNFile>& files) {
+    if (files.isEmpty()) {
+        hideHUD(m_page);
+        showHUD(m_page, localizedString(QStringLiteral("Error.EmptySelection")), HudType::Warning, true);
+        return;
+    }
+    const QString configured = QNDefaults::object(QStringLiteral("FilesExtractFolder")).toString();
+    QList<QNFile> archives;
+    QList<QUrl> candidates;
+    for (const QNFile& file : files) {
+        const QString name = file.fileObject->name();
+        if (QNFileControl::checkNameTypeForEXE(name)) {
+            hideHUD(m_page);
+            showHUD(m_page, localizedString(QStringLiteral("Error.Invalid.EXE.Files")), HudType::Error, true);
+        }
+        if (!QNFileControl::checkNameTypeForArchive(name)) {
+            APP_LOG_INFO("A file without an archive's extension was skipped");
+            continue;
+        }
+        archives.append(file);
+        candidates.append(configured.isEmpty() ? file.fileObject->url().adjusted(QUrl::RemoveFilename |
+                                                                                 QUrl::StripTrailingSlash)
+                                               : QUrl::fromLocalFile(configured));
+    }
+    if (archives.isEmpty()) {
+        showHUD(m_page, localizedString(QStringLiteral("Error.NoValidArchiveFiles")), HudType::Warning, true);
+        return;
+    }
+    const QUrl destination = *mainpage::resolveDestination(candidates);
+    if (QNBookMarkCacher::shared().startAccessing(destination) ||
+        QFileInfo(destination.toLocalFile()).isWritable()) {
+        batchExtract(archives, destination);
+        return;
+    }
+    m_page->incomingRequests()->beginChooseFolderSheet(
+        localizedString(QStringLiteral("OpenPanel.SelectExtractLocation.Message")),
+        localizedString(QStringLiteral("OpenPanel.ExtractHere")), destination,
+        [this, archives](std::optional<QUrl> folder) { extractionFolderChosen(folder, archives); });
+}
+
+void QNExtractionWorkflow::extractionFolderChosen(const std::optional<QUrl>& folder,
+                                                  const QList<QNFile>& files) {
+    if (!folder)
+        return;
+    QNBookMarkCacher::shared().store({*folder});
+    batchExtract(files, *folder);
+}
+
+void QNExtractionWorkflow::batchExtract(const QList<QNFile>& files, const QUrl& destination) {
+    // Read once per run: a password saved while the run's jobs wait is not tried by them.
+    const QStringList saved = QNPasswordManager::shared().retrievePasswordNotes();
+    QPointer<QNExtractionWorkflow> self(this);
+    for (const QNFile& file : files) {
+        QNAsyncExtractionOperation::Parameters parameters;
+        parameters.qnFile = file;
+        parameters.desDir = destination.toLocalFile();
+        parameters.matchedPassword = QNPasswordManager::shared().retrievePasswordMatching(
+            file.fileObject->name(), file.fileObject->size());
+        parameters.allSavedPasswords = saved;
+        parameters.unlinkOnSuccess = QNDefaults::boolean(QStringLiteral("DeleteArchiveFile"), false);
+        parameters.isPartOfVolume = file.isPartOfVolume;
+        parameters.delegate = m_delegate;
+        auto operation = std::make_shared<QNAsyncExtractionOperation>(std::move(parameters));
+        const size_t hash = file.fileObject->hash();
+        // Every block comes back to the page's thread, and does nothing once the page is gone.
+        auto onPage = [self](std::function<void(QNExtractionWorkflow*)> work) {
+            if (!self)
+                return;
+            QMetaObject::invokeMethod(self, [self, work] {
+                if (self)
+                    work(self);
+            });
+        };
+        operation->startedParsingBlock = [onPage, hash] {
+            onPage([hash](QNExtractionWorkflow* workflow) {
+                if (const auto row = workflow->indexOfFile(hash))
+                    workflow->setRow(*row, QNFileActionStatus::extractionParsing, 0);
+            });
+        };
+        operation->extractionProgressBlock = [onPage, hash](double fraction) {
+            onPage([hash, fraction](QNExtractionWorkflow* workflow) {
+                if (const auto row = workflow->indexOfFile(hash))
+                    workflow->setRow(*row, QNFileActionStatus::extracting, fraction);
+            });
+        };
+        operation->extractionCompletionBlock = [onPage, hash](bool succeeded, bool cancelled,
+                                                              std::optional<QString> resultPath,
+                                                              std::shared_ptr<QNLABaseWrapper> wrapper) {
+            onPage([=](QNExtractionWorkflow* workflow) {
+                // The user notification and the clean-up of the result join here.
+                if (const auto row = workflow->indexOfFile(hash))
+                    workflow->handleExtractResult(succeeded, cancelled, resultPath, *row, wrapper);
+            });
+        };
+        operation->setCompletionBlock([self] {
+            if (self)
+                QMetaObject::invokeMethod(self, [self] {
+                    if (self)
+                        self->extractionOperationFinished();
+                });
+        });
+        operation->setQueuePriority(platform::Operation::priorityVeryLow);
+        m_page->operationQueueManager().actionQueue().addOperation(operation);
+        if (const auto row = indexOfFile(hash))
+            setRow(*row, QNFileActionStatus::pending, m_page->files()[*row].progress);
+    }
+}
+
+void QNExtractionWorkflow::setRow(int row, QNFileActionStatus status, double progress,
+                                  std::optional<QString> resultPath) {
+    QNFile file = m_page->files()[row];
+    file.actionStatus = status;
+    file.progress = progress;
+    if (resultPath)
+        file.resultPath = resultPath;
+    m_page->fileListViewController()->updateFile(row, file);
+}
+
+void QNExtractionWorkflow::handleExtractResult(bool succeeded, bool cancelled,
+                                               const std::optional<QString>& resultPath, int row,
+                                               const std::shared_ptr<QNLABaseWrapper>& wrapper) {
+    if (succeeded) {
+        setRow(row, QNFileActionStatus::extractingDone, 100, resultPath);
+        if (QNDefaults::boolean(QStringLiteral("kRememberUnarchivePassword"), false) && wrapper) {
+            const auto pwd = wrapper->inputPwdStruct();
+            const QNFile& file = m_page->files()[row];
+            if (pwd && pwd->password)
+                QNPasswordManager::shared().updatePasswordWithUrl(
+                    file.fileObject->url(), file.fileObject->name(), file.fileObject->size(), *pwd->password);
+        }
+    } else if (cancelled) {
+        setRow(row, QNFileActionStatus::cancelled, 0);
+    } else {
+        setRow(row, QNFileActionStatus::error, 0);
+        handleExtractError(wrapper, m_page->files()[row]);
+    }
+}
+
+void QNExtractionWorkflow::handleExtractError(const std::shared_ptr<QNLABaseWrapper>& wrapper,
+                                              const QNFile& file) {
+    if (!wrapper)
+        return;
+    APP_LOG_INFO("Extraction failed");
+    auto toast = [this](const QString& text) { showHUD(m_page, text, HudType::Error, true); };
+    const auto pwd = wrapper->inputPwdStruct();
+    if (pwd && pwd->pwdFailedBreak) {
+        toast(localizedString(QStringLiteral("Error.Password")));
+        return;
+    }
+    if (wrapper->isVolumes() && wrapper->parseError() == 2) {
+        toast(localizedString(QStringLiteral("Error.MissingOtherVolumes")));
+        return;
+    }
+    if (QNFileControl::checkNameTypeForDMS(file.fileObject->name())) {
+        toast(localizedString(QStringLiteral("Error.Invalid.DMS.Files")));
+        return;
+    }
+    showErrorAlert(QNError::extractError, m_page->window(), file.fileObject->url());
+}
+
+void QNExtractionWorkflow::extractionOperationFinished() {
+    const int remaining = m_page->operationQueueManager().actionQueue().operationCount();
+    std::printf(":::QNAsyncExtractionOperation completed, %d to go.\n", remaining);
+    std::fflush(stdout);
+    if (remaining == 0 && QNDefaults::boolean(QStringLiteral("autoExitOnTaskCompletion"), true)) {
+        APP_LOG_INFO("No more pending tasks; the window is minimised");
+        // Hiding is minimising on this desktop.
+        m_page->window()->showMinimized();
+    }
+}

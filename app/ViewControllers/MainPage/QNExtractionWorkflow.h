@@ -1,0 +1,44 @@
+#pragma once
+
+#include "app/Common/Operations/QNFile.h"
+
+#include <QList>
+#include <QObject>
+#include <QUrl>
+#include <memory>
+#include <optional>
+
+class QNLABaseWrapper;
+class QNLAWrapperDelegate;
+class QNViewController;
+
+/// The extraction side of the main page: checks the chosen rows, resolves one destination
+/// folder and the right to write there, queues one extraction per archive, keeps each row's
+/// state from its job and reports what went wrong.
+class QNExtractionWorkflow : public QObject {
+    Q_OBJECT
+public:
+    explicit QNExtractionWorkflow(QNViewController* page);
+
+    /// Answers the archive library's questions for every job of the page; none answers nothing.
+    void setWrapperDelegate(std::shared_ptr<QNLAWrapperDelegate> delegate) {
+        m_delegate = std::move(delegate);
+    }
+
+    void extractTargetFiles(const QList<QNFile>& files);
+    void batchExtract(const QList<QNFile>& files, const QUrl& destination);
+
+    /// The first row whose file has that hash.
+    std::optional<int> indexOfFile(size_t hash) const;
+
+private:
+    void extractionFolderChosen(const std::optional<QUrl>& folder, const QList<QNFile>& files);
+    void setRow(int row, QNFileActionStatus status, double progress, std::optional<QString> resultPath = {});
+    void handleExtractResult(bool succeeded, bool cancelled, const std::optional<QString>& resultPath,
+                             int row, const std::shared_ptr<QNLABaseWrapper>& wrapper);
+    void handleExtractError(const std::shared_ptr<QNLABaseWrapper>& wrapper, const QNFile& file);
+    void extractionOperationFinished();
+
+    QNViewController* m_page;
+    std::shared_ptr<QNLAWrapperDelegate> m_delegate;
+};

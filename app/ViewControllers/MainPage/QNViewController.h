@@ -1,0 +1,72 @@
+#pragma once
+
+#include "app/Common/Operations/QNFile.h"
+#include "app/Common/Shared/MessageChannel.h"
+#include "app/ViewControllers/MainPage/QNFooterViewController.h"
+
+#include <QList>
+#include <QUrl>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QFileDialog;
+class QNFileListViewController;
+class QNExtractionWorkflow;
+class QNFrameworkAnswers;
+class QNIncomingRequests;
+class QNOperationQueueManager;
+
+/// The main page, the content of the main window: the file list above the footer. It owns the
+/// action queue and its end of the message channel, and wires the page together; requests
+/// from outside the window are handled by QNIncomingRequests beside it.
+class QNViewController : public QWidget, public QNFooterViewControllerDelegate {
+    Q_OBJECT
+public:
+    /// `openPanel` is the application's one open panel, shared with the window.
+    explicit QNViewController(QFileDialog* openPanel, QWidget* parent = nullptr);
+    ~QNViewController() override;
+
+    QFileDialog* openPanel() const { return m_openPanel; }
+    QNOperationQueueManager& operationQueueManager();
+    QNFileListViewController* fileListViewController() const { return m_fileList; }
+    QNFooterViewController* footerViewController() const { return m_footer; }
+    QNIncomingRequests* incomingRequests() const { return m_incoming.get(); }
+    QNExtractionWorkflow* extraction() const { return m_extraction; }
+    const MessageChannel& wormhole() const { return m_wormhole; }
+
+    const QList<QNFile>& files() const;
+    /// The records of the given rows, in the order given; rows that no longer exist are skipped.
+    QList<QNFile> records(const QList<int>& rows) const;
+
+    /// Dropped files and the toolbar's Add: appends rows and, when asked in the settings,
+    /// previews a single new archive.
+    void addFiles(const QList<QUrl>& urls);
+
+    /// Extracts the rows' archives; an empty list is answered with a warning.
+    void extractTargetFiles(const QList<QNFile>& files);
+    /// Compresses the rows' files; an empty list is answered with a warning.
+    void compressFiles(const QList<QNFile>& files);
+
+    /// Where non-empty requests go: extraction to QNExtractionWorkflow; compression plugs in
+    /// here, and until it does a request is only logged.
+    std::function<void(const QList<QNFile>&)> extractionWorkflow;
+    std::function<void(const QList<QNFile>&)> compressionWorkflow;
+
+    // QNFooterViewControllerDelegate
+    void footerDidRequestCompress() override;
+    void footerDidRequestExtract() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QFileDialog* m_openPanel;
+    std::unique_ptr<QNOperationQueueManager> m_operationQueueManager;
+    MessageChannel m_wormhole;
+    QNFileListViewController* m_fileList;
+    QNFooterViewController* m_footer;
+    std::unique_ptr<QNIncomingRequests> m_incoming;
+    QNExtractionWorkflow* m_extraction;
+    std::shared_ptr<QNFrameworkAnswers> m_answers;
+};

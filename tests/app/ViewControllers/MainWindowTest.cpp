@@ -1,0 +1,595 @@
+// The main window driven by object name: toolbar, file list, cells, footer, drops, keys and the
+// requests that reach the page from outside.
+#include "app/Common/Operations/QNAsyncExtractionOperation.h"
+#include "app/Common/Operations/QNOperationQueueManager.h"
+#include "app/Common/Settings/QNDefaults.h"
+#include "app/Common/Shared/AppGroupDefaults.h"
+#include "app/Common/Shared/GlobalVariables.h"
+#include "app/Common/Shared/MessageChannel.h"
+#include "app/Common/Shared/WormMessage.h"
+#include "app/Controls/HUDNSView.h"
+#include "app/Controls/MouseHoverSensitiveButton.h"
+#include "app/Controls/QNCancellableProgressView.h"
+#include "app/Preview/ArchivePreviewWindowController.h"
+#include "app/ViewControllers/AppDelegate.h"
+#include "app/ViewControllers/MainPage/FileListModel.h"
+#include "app/ViewControllers/MainPage/FileTableView.h"
+#include "app/ViewControllers/MainPage/QNActionCell.h"
+#include "app/ViewControllers/MainPage/QNExtractionWorkflow.h"
+#include "app/ViewControllers/MainPage/QNFileListViewController.h"
+#include "app/ViewControllers/MainPage/QNFooterViewController.h"
+#include "app/ViewControllers/MainPage/QNFrameworkAnswers.h"
+#include "app/ViewControllers/MainPage/QNIncomingRequests.h"
+#include "app/ViewControllers/MainPage/QNViewController.h"
+#include "app/ViewControllers/MainWindowController.h"
+#include "archive/QNLAWrapper.h"
+#include "tests/support/TestSession.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QProcess>
+#include <QTest>
+#include <QThread>
+#include <atomic>
+#include <future>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString makeFile(const QString& folder, const QString& name, const QByteArray& content = "content") {
+    const QString path = folder + QLatin1Char('/') + name;
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    return path;
+}
+
+// A real zip archive, made by the zip program.
+QString makeZip(const QString& folder, const QString& name) {
+    const QString source = makeFile(folder, name + QStringLiteral(".txt"));
+    const QString path = folder + QLatin1Char('/') + name;
+    QProcess zip;
+    zip.setWorkingDirectory(folder);
+    zip.start(QStringLiteral("zip"), {QStringLiteral("-q"), path, QFileInfo(source).fileName()});
+    EXPECT_TRUE(zip.waitForFinished(10000));
+    EXPECT_TRUE(QFileInfo::exists(path));
+    return path;
+}
+
+QList<QUrl> urls(const QStringList& paths) {
+    QList<QUrl> result;
+    for (const QString& path : paths)
+        result.append(QUrl::fromLocalFile(path));
+    return result;
+}
+
+QStringList toastTexts(const QWidget* view) {
+    QStringList texts;
+    for (HUDNSView* toast : view->findChildren<HUDNSView*>(Qt::FindDirectChildrenOnly)) {
+        if (auto* label = toast->findChild<QLabel*>(QStringLiteral("textView")))
+            texts.append(label->text());
+    }
+    return texts;
+}
+
+void settle(int ms = 0) {
+    QTest::qWait(ms);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = TestSession::instance().makeFolder(QStringLiteral("files"));
+        delegate = std::make_unique<AppDelegate>();
+        delegate->showMainWindowAtStart();
+        window = delegate->mainWindowController();
+        ASSERT_NE(window, nullptr);
+        window->resize(900, 560);
+        page = window->findChild<QNViewController*>(QStringLiteral("QNViewController"));
+        list = window->findChild<QNFileListViewController*>(QStringLiteral("fileListViewController"));
+        footer = window->findChild<QNFooterViewController*>(QStringLiteral("footerViewController"));
+        table = window->findChild<FileTableView*>(QStringLiteral("tableView"));
+        ASSERT_TRUE(page && list && footer && table);
+        page->extractionWorkflow = [this](const QList<QNFile>& files) { extracted.append(files); };
+        page->compressionWorkflow = [this](const QList<QNFile>& files) { compressed.append(files); };
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    }
+    void TearDown() override { delegate.reset(); }
+
+    QStringList listedNames() const {
+        QStringList names;
+        for (const QNFile& file : list->files())
+            names.append(file.fileObject->name());
+        return names;
+    }
+
+    void drop(const QList<QUrl>& dropped) {
+        QMimeData data;
+        data.setUrls(dropped);
+        const QPoint at = table->viewport()->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(table->viewport(), &enter);
+        QDropEvent dropEvent(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(table->viewport(), &dropEvent);
+        settle();
+    }
+
+    QString folder;
+    std::unique_ptr<AppDelegate> delegate;
+    MainWindowController* window = nullptr;
+    QNViewController* page = nullptr;
+    QNFileListViewController* list = nullptr;
+    QNFooterViewController* footer = nullptr;
+    FileTableView* table = nullptr;
+    QList<QNFile> extracted;
+    QList<QNFile> compressed;
+};
+
+TEST_F(MainWindowTest, ToolbarButtonsCarryTheirTitlesAndFitThem) {
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Braxen"));
+    const char* names[] = {"addFileButton",  "deleteFileButton", "tipsButton",    "moreToolsButton",
+                           "feedbackButton", "passwordButton",   "settingsButton"};
+    for (const char* name : names) {
+        auto* button = window->findChild<MouseHoverSensitiveButton*>(QLatin1String(name));
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_FALSE(button->buttonTitle().isEmpty()) << name;
+        EXPECT_FALSE(button->buttonTitle().contains(QLatin1String("MainWindowController"))) << name;
+        EXPECT_EQ(button->height(), 45) << name;
+        EXPECT_GE(button->width(), 68) << name;
+        EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->buttonTitle())) << name;
+    }
+    const QStringList headings{QStringLiteral("Name"), QStringLiteral("Size"), QStringLiteral("Type"),
+                               QStringLiteral("Location"), QStringLiteral("Status")};
+    for (int column = 0; column < 5; ++column)
+        EXPECT_EQ(table->model()->headerData(column, Qt::Horizontal).toString(), headings[column]);
+    EXPECT_TRUE(window->findChild<QWidget*>(QStringLiteral("dropTargetButton"))->isVisible());
+}
+
+TEST_F(MainWindowTest, DroppedFilesBecomeRowsAndAFileAddedAgainIsReset) {
+    const QString archive = makeZip(folder, QStringLiteral("photos.zip"));
+    const QString text = makeFile(folder, QStringLiteral("<b>notes<b>.txt"));
+    QDir(folder).mkdir(QStringLiteral("album.zip"));
+    const QString missing = folder + QStringLiteral("/gone.txt");
+
+    drop(urls({archive, text, missing, folder + QStringLiteral("/album.zip")}));
+    ASSERT_EQ(listedNames(), (QStringList{QStringLiteral("photos.zip"), QStringLiteral("<b>notes<b>.txt"),
+                                          QStringLiteral("album.zip")}));
+    EXPECT_FALSE(window->findChild<QWidget*>(QStringLiteral("dropTargetButton"))->isVisible());
+    // Dropped rows come through appendFiles: a folder with an archive's name can be previewed.
+    EXPECT_EQ(list->files()[0].actionStatus, QNFileActionStatus::readyToPreview);
+    EXPECT_EQ(list->files()[1].actionStatus, QNFileActionStatus::new_);
+    EXPECT_EQ(list->files()[2].actionStatus, QNFileActionStatus::readyToPreview);
+    EXPECT_EQ(list->selectedRows(), (QList<int>{0, 1, 2}));
+    // Names are shown as they stand.
+    EXPECT_EQ(table->model()->index(1, 0).data().toString(), QStringLiteral("<b>notes<b>.txt"));
+    EXPECT_EQ(table->model()->index(2, 1).data().toString(), QStringLiteral("--"));
+
+    QNFile done = list->files()[0];
+    done.actionStatus = QNFileActionStatus::extractingDone;
+    done.resultPath = folder;
+    list->updateFile(0, done);
+    table->clearSelection();
+
+    // Adding the same path resets that row; addFiles answers it, appendFiles does not.
+    EXPECT_TRUE(list->appendFiles(urls({archive})).isEmpty());
+    EXPECT_EQ(list->files().size(), 3);
+    EXPECT_EQ(list->files()[0].actionStatus, QNFileActionStatus::readyToPreview);
+    EXPECT_FALSE(list->files()[0].resultPath.has_value());
+    EXPECT_EQ(list->addFiles(urls({archive, folder + QStringLiteral("/album.zip")})), (QList<int>{0, 2}));
+    // addFiles takes a folder for a folder, whatever its name.
+    EXPECT_EQ(list->files()[2].actionStatus, QNFileActionStatus::new_);
+    settle();
+    EXPECT_EQ(list->selectedRows(), (QList<int>{0, 2}));
+}
+
+TEST_F(MainWindowTest, ADragWithoutFilesIsRefused) {
+    QMimeData data;
+    data.setText(QStringLiteral("just text"));
+    data.setUrls({QUrl(QStringLiteral("https://example.invalid/a.zip"))});
+    const QPoint at = table->viewport()->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(table->viewport(), &enter);
+    EXPECT_FALSE(enter.isAccepted());
+}
+
+TEST_F(MainWindowTest, TheActionsCellShowsOneViewPerStatus) {
+    const QString archive = makeZip(folder, QStringLiteral("cell.zip"));
+    list->appendFiles(urls({archive}));
+    settle();
+    struct Case {
+        QNFileActionStatus status;
+        double progress;
+        const char* visible; // nullptr: none
+        const char* primary;
+        bool cancel;
+    };
+    const Case cases[] = {
+        {QNFileActionStatus::new_, 0, nullptr, nullptr, false},
+        {QNFileActionStatus::pending, 0, "pendingActionButton", nullptr, false},
+        {QNFileActionStatus::extractionParsing, 0, "progressActionView", "Reading archive…", false},
+        {QNFileActionStatus::extracting, 0.4567, "progressActionView", "45.7%", true},
+        {QNFileActionStatus::compressing, -1, "progressActionView", "Compressing…", false},
+        {QNFileActionStatus::compressing, 0, "progressActionView", "0.0%", false},
+        {QNFileActionStatus::compressing, 0.5, "progressActionView", "50.0%", false},
+        {QNFileActionStatus::readyToPreview, 0, "previewArchiveButton", nullptr, false},
+        {QNFileActionStatus::extractingDone, 1, "revealExtractedActionButton", nullptr, false},
+        {QNFileActionStatus::compressingDone, 1, "revalCompressedArchiveActionButton", nullptr, false},
+        {QNFileActionStatus::cancelled, 0, "errorActionButton", nullptr, false},
+        {QNFileActionStatus::error, 0, "errorActionButton", nullptr, false},
+    };
+    const QStringList views{QStringLiteral("progressActionView"),
+                            QStringLiteral("previewArchiveButton"),
+                            QStringLiteral("revalCompressedArchiveActionButton"),
+                            QStringLiteral("revealExtractedActionButton"),
+                            QStringLiteral("errorActionButton"),
+                            QStringLiteral("pendingActionButton")};
+    for (const Case& c : cases) {
+        QNFile file = list->files()[0];
+        file.actionStatus = c.status;
+        file.progress = c.progress;
+        file.secondaryProgressText = QStringLiteral("3 of 7 items");
+        list->updateFile(0, file);
+        QNActionCell* cell = list->actionCell(0);
+        ASSERT_NE(cell, nullptr);
+        const std::string label = rawValue(c.status).toStdString() + " " + std::to_string(c.progress);
+        for (const QString& name : views) {
+            auto* view = cell->findChild<QWidget*>(name);
+            ASSERT_NE(view, nullptr) << label;
+            EXPECT_EQ(view->isVisible(), c.visible && name == QLatin1String(c.visible))
+                << label << " " << name.toStdString();
+        }
+        auto* progress = cell->findChild<QNCancellableProgressView*>(QStringLiteral("progressActionView"));
+        if (c.primary) {
+            EXPECT_EQ(progress->primaryTextField()->text(), QString::fromUtf8(c.primary)) << label;
+            EXPECT_EQ(progress->cancelButton()->isVisible(), c.cancel) << label;
+        }
+        if (c.status == QNFileActionStatus::extracting) {
+            EXPECT_EQ(progress->secondaryTextField()->text(), QStringLiteral("3 of 7 items"));
+        }
+    }
+}
+
+TEST_F(MainWindowTest, RemovingKeepsACompressingRowAndCancelsAnExtraction) {
+    QStringList paths;
+    for (int i = 0; i < 4; ++i)
+        paths.append(makeFile(folder, QStringLiteral("r%1.txt").arg(i)));
+    list->appendFiles(urls(paths));
+    settle();
+
+    QNFile compressing = list->files()[1];
+    compressing.actionStatus = QNFileActionStatus::compressing;
+    list->updateFile(1, compressing);
+    // Its operation has already left the queue: the row goes all the same.
+    QNFile extracting = list->files()[2];
+    extracting.actionStatus = QNFileActionStatus::extracting;
+    list->updateFile(2, extracting);
+
+    table->selectAll();
+    QTest::keyClick(table, Qt::Key_Delete);
+    settle();
+    EXPECT_EQ(listedNames(), QStringList{QStringLiteral("r1.txt")});
+    EXPECT_EQ(toastTexts(list),
+              QStringList{QStringLiteral("A file that is being compressed cannot be removed.")});
+
+    // The delete key with nothing selected removes nothing and says nothing.
+    table->clearSelection();
+    QTest::keyClick(table, Qt::Key_Delete);
+    settle();
+    EXPECT_EQ(list->files().size(), 1);
+}
+
+// Holds the queue's only place until released, so that what is queued after it waits.
+class BlockingOperation : public platform::Operation {
+public:
+    std::atomic<bool> released{false};
+    void main() override {
+        while (!released)
+            QThread::msleep(5);
+    }
+};
+
+TEST_F(MainWindowTest, RemovingAnExtractingRowCancelsItsOperation) {
+    const QString path = makeFile(folder, QStringLiteral("x.txt"));
+    list->appendFiles(urls({path}));
+    QNFile extracting = list->files()[0];
+    extracting.actionStatus = QNFileActionStatus::extracting;
+    list->updateFile(0, extracting);
+
+    auto& queue = page->operationQueueManager().actionQueue();
+    queue.setMaxConcurrentOperationCount(1);
+    auto blocker = std::make_shared<BlockingOperation>();
+    queue.addOperation(blocker);
+    auto operation = std::make_shared<QNAsyncExtractionOperation>(
+        QNAsyncExtractionOperation::Parameters{.qnFile = list->files()[0], .desDir = folder});
+    queue.addOperation(operation);
+
+    list->removeFiles({list->files()[0]});
+    EXPECT_TRUE(list->files().isEmpty());
+    EXPECT_TRUE(operation->isCancelled());
+    blocker->released = true;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return queue.operationCount() == 0; }, 5000));
+}
+
+TEST_F(MainWindowTest, FooterSendsTheSelectedRowsInRowOrderAndWarnsWhenNoneIs) {
+    QStringList paths;
+    for (int i = 0; i < 4; ++i)
+        paths.append(makeFile(folder, QStringLiteral("s%1.txt").arg(i)));
+    list->appendFiles(urls(paths));
+    settle();
+    table->clearSelection();
+
+    QTest::mouseClick(footer->findChild<QAbstractButton*>(QStringLiteral("extractButton")), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(extracted.isEmpty());
+    EXPECT_EQ(toastTexts(page),
+              QStringList{QStringLiteral("Nothing is selected. Select at least one file first.")});
+
+    auto* selection = table->selectionModel();
+    for (int row : {3, 1, 2})
+        selection->select(table->model()->index(row, 0),
+                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QTest::mouseClick(footer->findChild<QAbstractButton*>(QStringLiteral("compressButton")), Qt::LeftButton);
+    ASSERT_EQ(compressed.size(), 3);
+    EXPECT_EQ(compressed[0].fileObject->name(), QStringLiteral("s1.txt"));
+    EXPECT_EQ(compressed[1].fileObject->name(), QStringLiteral("s2.txt"));
+    EXPECT_EQ(compressed[2].fileObject->name(), QStringLiteral("s3.txt"));
+}
+
+TEST_F(MainWindowTest, ContextMenuIsDisabledOffTheRowsAndTrashKeepsARowWhoseFileIsGone) {
+    const QString path = makeFile(folder, QStringLiteral("doomed.txt"));
+    list->appendFiles(urls({path}));
+    settle();
+    auto* menu = list->findChild<QMenu*>(QStringLiteral("contextualMenu"));
+    ASSERT_NE(menu, nullptr);
+
+    const QPoint below(20, table->viewport()->height() - 5);
+    Q_EMIT table->customContextMenuRequested(below);
+    for (QAction* action : menu->actions())
+        EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
+    menu->hide();
+
+    const QPoint onRow = table->visualRect(table->model()->index(0, 0)).center();
+    Q_EMIT table->customContextMenuRequested(onRow);
+    for (QAction* action : menu->actions())
+        EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
+    menu->hide();
+
+    QFile::remove(path);
+    list->findChild<QAction*>(QStringLiteral("contextualMenuDeleteOrignalFile"))->trigger();
+    settle();
+    EXPECT_EQ(list->files().size(), 1);
+    EXPECT_EQ(toastTexts(list), QStringList{QStringLiteral("The file could not be moved to the Trash.")});
+
+    list->findChild<QAction*>(QStringLiteral("contextualMenuRemoveFromList"))->trigger();
+    EXPECT_TRUE(list->files().isEmpty());
+}
+
+TEST_F(MainWindowTest, AParkedRequestOfTheFileManagerIsPerformedOnceAfterTheWindowShows) {
+    delegate.reset();
+    const QStringList paths{makeFile(folder, QStringLiteral("p1.txt")),
+                            makeFile(folder, QStringLiteral("p2.txt")),
+                            makeFile(folder, QStringLiteral("p3.txt"))};
+    AppGroupDefaults::setRightMouseSelectedUrls(urls(paths));
+    AppGroupDefaults::setRightMouseAction(WormMessageAction::archive);
+
+    delegate = std::make_unique<AppDelegate>();
+    delegate->showMainWindowAtStart();
+    page = delegate->mainWindowController()->qnViewController();
+    page->compressionWorkflow = [this](const QList<QNFile>& files) { compressed.append(files); };
+    // A launch to open something clears the key; the page has read it already.
+    delegate->applicationDidFinishLaunching({.isDefaultLaunch = false});
+    EXPECT_FALSE(AppGroupDefaults::RightMouseSelectedUrls().has_value());
+
+    settle(QNIncomingRequests::settleDelayMs + 200);
+    EXPECT_EQ(compressed.size(), 3);
+    EXPECT_EQ(page->files().size(), 3);
+
+    compressed.clear();
+    delegate->mainWindowController()->hide();
+    delegate->mainWindowController()->show();
+    settle(QNIncomingRequests::settleDelayMs + 200);
+    EXPECT_TRUE(compressed.isEmpty());
+}
+
+TEST_F(MainWindowTest, AMessageOfTheFileManagerExtractsListedAndNewRows) {
+    WormMessage::registerArchivedClassName();
+    const QString a = makeZip(folder, QStringLiteral("m1.zip"));
+    const QString b = makeZip(folder, QStringLiteral("m2.zip"));
+    list->appendFiles(urls({a}));
+    const platform::KeyedObject message =
+        std::make_shared<WormMessage>(WormMessageAction::extract, urls({a, b}));
+    ASSERT_TRUE(MessageChannel::inApplicationGroup().send(message, GlobalVariables::RightMouseIdentifier));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !extracted.isEmpty(); }, 5000));
+    ASSERT_EQ(extracted.size(), 2);
+    EXPECT_EQ(extracted[0].fileObject->name(), QStringLiteral("m1.zip"));
+    EXPECT_EQ(extracted[1].fileObject->name(), QStringLiteral("m2.zip"));
+    EXPECT_EQ(page->files().size(), 2);
+}
+
+TEST_F(MainWindowTest, UnreadableItemsOfARequestEndInTheNoPermissionToastWhenAccessIsRefused) {
+    const QString locked = TestSession::instance().makeFolder(QStringLiteral("locked"));
+    // A file that cannot be read by anyone, root included: one that is not there.
+    const QString path = locked + QStringLiteral("/secret.txt");
+    page->incomingRequests()->handleFinderExtensionRequest(urls({path}), WormMessageAction::extract);
+    settle();
+    QFileDialog* panel = delegate->openPanel();
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->directory().absolutePath(), QFileInfo(locked).absoluteFilePath());
+    panel->reject();
+    settle();
+    EXPECT_EQ(toastTexts(page),
+              QStringList{QStringLiteral(
+                  "Braxen may not read this file. Grant access to its folder and try again.")});
+    EXPECT_TRUE(page->files().isEmpty());
+}
+
+TEST_F(MainWindowTest, FilesOpenedWithTheApplicationAreExtractedOnlyWhenAllAreArchives) {
+    const QString a = makeZip(folder, QStringLiteral("o1.zip"));
+    const QString b = makeZip(folder, QStringLiteral("o2.zip"));
+    const QString text = makeFile(folder, QStringLiteral("o3.txt"));
+
+    delegate->openURLs(urls({a, b}));
+    EXPECT_EQ(page->files().size(), 2);
+    EXPECT_TRUE(extracted.isEmpty());
+    settle(QNIncomingRequests::settleDelayMs + 200);
+    EXPECT_EQ(extracted.size(), 2);
+    EXPECT_FALSE(QNDefaults::openedFileURLs().has_value());
+
+    extracted.clear();
+    delegate->openURLs(urls({a, text}));
+    settle(QNIncomingRequests::settleDelayMs + 200);
+    EXPECT_EQ(page->files().size(), 3);
+    EXPECT_TRUE(extracted.isEmpty());
+    EXPECT_TRUE(QNDefaults::openedFileURLs().has_value());
+
+    // Only the first item's scheme decides.
+    delegate->openURLs({QUrl(QStringLiteral("KelvraTuvikVanto://rightMenu")), QUrl::fromLocalFile(text)});
+    settle();
+    EXPECT_EQ(page->files().size(), 3);
+}
+
+TEST_F(MainWindowTest, ExtractingTheSelectedArchivesFillsTheirRowsAndTheirFolder) {
+    page->extractionWorkflow = [this](const QList<QNFile>& files) {
+        page->extraction()->extractTargetFiles(files);
+    };
+    QNDefaults::set(false, QStringLiteral("autoExitOnTaskCompletion"));
+    const QString archive = makeZip(folder, QStringLiteral("report.zip"));
+    const QString damaged =
+        makeFile(folder, QStringLiteral("damaged.zip"), QByteArray("PK\x03\x04 not really", 20));
+    const QString text = makeFile(folder, QStringLiteral("plain.txt"));
+    list->appendFiles(urls({archive, damaged, text}));
+    settle();
+    table->selectAll();
+    QTest::mouseClick(footer->findChild<QAbstractButton*>(QStringLiteral("extractButton")), Qt::LeftButton);
+
+    auto finished = [&](int row) {
+        const auto status = list->files()[row].actionStatus;
+        return status == QNFileActionStatus::extractingDone || status == QNFileActionStatus::error ||
+               status == QNFileActionStatus::cancelled;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished(0) && finished(1); }, 20000));
+    const QNFile done = list->files()[0];
+    EXPECT_EQ(done.actionStatus, QNFileActionStatus::extractingDone);
+    ASSERT_TRUE(done.resultPath.has_value());
+    EXPECT_TRUE(QFileInfo::exists(*done.resultPath));
+    EXPECT_EQ(list->files()[1].actionStatus, QNFileActionStatus::error);
+    // Not an archive: left as it was.
+    EXPECT_EQ(list->files()[2].actionStatus, QNFileActionStatus::new_);
+    settle();
+    ASSERT_NE(list->actionCell(0), nullptr);
+    EXPECT_TRUE(
+        list->actionCell(0)->findChild<QWidget*>(QStringLiteral("revealExtractedActionButton"))->isVisible());
+    EXPECT_TRUE(list->actionCell(1)->findChild<QWidget*>(QStringLiteral("errorActionButton"))->isVisible());
+}
+
+TEST_F(MainWindowTest, ExtractingOnlyOtherFilesSaysThereIsNoArchive) {
+    page->extractionWorkflow = [this](const QList<QNFile>& files) {
+        page->extraction()->extractTargetFiles(files);
+    };
+    list->appendFiles(urls({makeFile(folder, QStringLiteral("only.txt"))}));
+    settle();
+    page->extractTargetFiles(page->records({0}));
+    settle();
+    EXPECT_EQ(toastTexts(page),
+              QStringList{QStringLiteral("None of the chosen files is an archive that Braxen can extract.")});
+    EXPECT_EQ(page->operationQueueManager().actionQueue().operationCount(), 0);
+}
+
+TEST_F(MainWindowTest, ADefaultLaunchKeepsAParkedRequestAndTheEndOfTheRunClearsIt) {
+    const QList<QUrl> parked = urls({makeFile(folder, QStringLiteral("kept.txt"))});
+    AppGroupDefaults::setRightMouseSelectedUrls(parked);
+    delegate->applicationDidFinishLaunching({.isDefaultLaunch = true});
+    EXPECT_EQ(AppGroupDefaults::RightMouseSelectedUrls(), parked);
+    // The tutorial is a first-launch event, and the installation's id is made once.
+    EXPECT_TRUE(QNDefaults::boolean(QStringLiteral("alreadyShowTutorial"), false));
+    const QString id = QNDefaults::object(QStringLiteral("UUID")).toString();
+    EXPECT_FALSE(id.isEmpty());
+
+    delegate->applicationWillTerminate();
+    EXPECT_FALSE(AppGroupDefaults::RightMouseSelectedUrls().has_value());
+    delegate->applicationDidFinishLaunching({.isDefaultLaunch = true});
+    EXPECT_EQ(QNDefaults::object(QStringLiteral("UUID")).toString(), id);
+}
+
+TEST_F(MainWindowTest, TheLibraryAsksOnItsThreadWhetherToGoOnAndWaitsForTheAnswer) {
+    list->appendFiles(urls({makeZip(folder, QStringLiteral("damaged.zip"))}));
+    QNFrameworkAnswers answers(page);
+    auto wrapper = QNLAWrapper::create();
+    wrapper->setArchiveObject(list->files()[0]);
+
+    for (const auto& [button, expected] : {std::pair{0, true}, std::pair{1, false}}) {
+        auto asked =
+            std::async(std::launch::async, [&] { return answers.unarchiverContinueWithError(*wrapper); });
+        QMessageBox* alert = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return (alert = window->findChild<QMessageBox*>()) && alert->isVisible(); }, 5000));
+        EXPECT_EQ(alert->informativeText(), QStringLiteral("damaged.zip"));
+        QAbstractButton* pressed = nullptr;
+        for (QAbstractButton* candidate : alert->buttons()) {
+            if (candidate->text() == (button == 0 ? QStringLiteral("Continue") : QStringLiteral("Cancel")))
+                pressed = candidate;
+        }
+        ASSERT_NE(pressed, nullptr);
+        pressed->click();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return asked.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 5000));
+        EXPECT_EQ(asked.get(), expected);
+        settle();
+    }
+
+    // A stopped job is not asked; nor is a question left waiting when the page goes.
+    wrapper->setIsStop(true);
+    EXPECT_FALSE(answers.unarchiverContinueWithError(*wrapper));
+    wrapper->setIsStop(false);
+    auto orphan =
+        std::async(std::launch::async, [&] { return answers.unarchiverContinueWithError(*wrapper); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->findChild<QMessageBox*>() != nullptr; }, 5000));
+    answers.close();
+    ASSERT_EQ(orphan.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_FALSE(orphan.get());
+}
+
+TEST_F(MainWindowTest, ItemCountsFromAnyThreadReachTheRowLater) {
+    list->appendFiles(urls({makeZip(folder, QStringLiteral("counted.zip"))}));
+    QNFrameworkAnswers answers(page);
+    auto wrapper = QNLAWrapper::create();
+    wrapper->setArchiveObject(list->files()[0]);
+    std::thread([&] { answers.unarchiverDidExtracted(*wrapper, 5, 20); }).join();
+    EXPECT_FALSE(list->files()[0].secondaryProgressText.has_value());
+    settle();
+    EXPECT_EQ(list->files()[0].secondaryProgressText, QStringLiteral("4 of 20 items extracted"));
+}
+
+TEST_F(MainWindowTest, SpaceOnAnArchiveOpensItsPreviewWindow) {
+    list->appendFiles(urls({makeZip(folder, QStringLiteral("seen.zip"))}));
+    settle();
+    table->selectRow(0);
+    QTest::keyClick(table, Qt::Key_Space);
+    ArchivePreviewWindowController* preview = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (auto* candidate = qobject_cast<ArchivePreviewWindowController*>(top);
+                    candidate && candidate->isVisible())
+                    preview = candidate;
+            }
+            return preview != nullptr;
+        },
+        5000));
+    EXPECT_EQ(list->previewItemIndex(), 0);
+    preview->close();
+}
+
+} // namespace

@@ -1,0 +1,176 @@
+// Starts build/bin/braxen on an Xvfb display in the test's private home and bus, and watches it
+// from outside as the desktop would: its window by name, a second start with a file, a request
+// the file manager parked before it started us.
+#include "app/Common/Settings/QNDefaults.h"
+#include "app/Common/Shared/AppGroupDefaults.h"
+#include "platform/core/Paths.h"
+#include "tests/support/TestSession.h"
+
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString program() {
+    return TestSession::buildDir() + QStringLiteral("/bin/braxen");
+}
+
+// The X server picks a free display and names it on its standard output.
+class VirtualDisplay {
+public:
+    VirtualDisplay() {
+        m_server.start(QStringLiteral("Xvfb"),
+                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                        QStringLiteral("0"), QStringLiteral("1024x700x24"), QStringLiteral("-nolisten"),
+                        QStringLiteral("tcp")});
+        if (!m_server.waitForStarted(5000))
+            return;
+        QDeadlineTimer deadline(10000);
+        QByteArray out;
+        while (!deadline.hasExpired() && !out.contains('\n')) {
+            m_server.waitForReadyRead(200);
+            out += m_server.readAllStandardOutput();
+        }
+        if (out.contains('\n'))
+            m_display = QLatin1Char(':') + QString::fromLatin1(out.trimmed());
+    }
+    ~VirtualDisplay() {
+        m_server.terminate();
+        m_server.waitForFinished(5000);
+    }
+    QString name() const { return m_display; }
+
+private:
+    QProcess m_server;
+    QString m_display;
+};
+
+QProcessEnvironment environmentFor(const QString& display) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    return environment;
+}
+
+// The ids of the windows named exactly "Braxen" on the display.
+QString findWindow(const QString& display) {
+    QProcess search;
+    search.setProcessEnvironment(environmentFor(display));
+    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                             QStringLiteral("--name"), QStringLiteral("^Braxen$")});
+    search.waitForFinished(5000);
+    return QString::fromLatin1(search.readAllStandardOutput()).trimmed();
+}
+
+bool waitFor(const std::function<bool()>& condition, int ms) {
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired()) {
+        if (condition())
+            return true;
+        QThread::msleep(50);
+    }
+    return condition();
+}
+
+class BraxenProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(display.name().isEmpty()) << "Xvfb did not start";
+        folder = TestSession::instance().makeFolder(QStringLiteral("e2e"));
+    }
+    void TearDown() override {
+        if (app.state() != QProcess::NotRunning) {
+            app.terminate();
+            if (!app.waitForFinished(5000))
+                app.kill();
+        }
+    }
+    void start(const QStringList& arguments = {}) {
+        app.setProcessEnvironment(environmentFor(display.name()));
+        app.setProcessChannelMode(QProcess::ForwardedChannels);
+        app.start(program(), arguments);
+        ASSERT_TRUE(app.waitForStarted(5000));
+    }
+    QString makeFile(const QString& name) {
+        const QString path = folder + QLatin1Char('/') + name;
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write("hello");
+        return path;
+    }
+
+    VirtualDisplay display;
+    QProcess app;
+    QString folder;
+};
+
+TEST_F(BraxenProgramTest, ShowsItsWindowAndTakesTheFileOfASecondStart) {
+    QElapsedTimer clock;
+    clock.start();
+    start();
+    ASSERT_TRUE(waitFor([&] { return !findWindow(display.name()).isEmpty(); }, 20000))
+        << "no window named Braxen";
+    std::printf("window shown after %lld ms\n", static_cast<long long>(clock.elapsed()));
+
+    const QString notes = makeFile(QStringLiteral("notes.txt"));
+    QProcess second;
+    second.setProcessEnvironment(environmentFor(display.name()));
+    second.setWorkingDirectory(folder);
+    // A path against the folder the desktop started us in, as a file manager passes it.
+    second.start(program(), {QStringLiteral("notes.txt")});
+    ASSERT_TRUE(second.waitForFinished(15000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(app.state(), QProcess::Running);
+
+    // Not an archive, so the first instance lists it and leaves the request where it is.
+    ASSERT_TRUE(waitFor([&] { return QNDefaults::openedFileURLs().has_value(); }, 5000));
+    EXPECT_EQ(*QNDefaults::openedFileURLs(), QList<QUrl>{QUrl::fromLocalFile(notes)});
+    EXPECT_EQ(findWindow(display.name()).split(QLatin1Char('\n')).size(), 1);
+}
+
+TEST_F(BraxenProgramTest, AFileManagerRequestParkedBeforeTheStartIsPerformed) {
+    const QList<QUrl> parked{QUrl::fromLocalFile(makeFile(QStringLiteral("a.txt"))),
+                             QUrl::fromLocalFile(makeFile(QStringLiteral("b.txt")))};
+    AppGroupDefaults::setRightMouseSelectedUrls(parked);
+    AppGroupDefaults::setRightMouseAction(WormMessageAction::archive);
+
+    // How the plug-in starts us: by the application's address, which is no default launch.
+    start({QStringLiteral("KelvraTuvikVanto://rightMenu")});
+    ASSERT_TRUE(waitFor([&] { return !findWindow(display.name()).isEmpty(); }, 20000));
+    // Half a second after the window shows, the request reaches the page; the end of the run
+    // then brings the log to its file.
+    QThread::msleep(1500);
+    app.terminate();
+    ASSERT_TRUE(app.waitForFinished(10000));
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+    QFile log(platform::Paths::caches() + QStringLiteral("/kelvra.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray lines = log.readAll();
+    EXPECT_TRUE(lines.contains("Compression asked for 2 rows")) << lines.toStdString();
+    EXPECT_FALSE(AppGroupDefaults::RightMouseSelectedUrls().has_value());
+}
+
+TEST_F(BraxenProgramTest, StartsWithoutASessionBus) {
+    app.setProcessEnvironment([&] {
+        QProcessEnvironment environment = environmentFor(display.name());
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                           QStringLiteral("unix:path=") + folder + QStringLiteral("/no-bus"));
+        return environment;
+    }());
+    app.setProcessChannelMode(QProcess::ForwardedChannels);
+    app.start(program(), {});
+    ASSERT_TRUE(app.waitForStarted(5000));
+    ASSERT_TRUE(waitFor([&] { return !findWindow(display.name()).isEmpty(); }, 20000))
+        << "no window without a bus";
+    app.terminate();
+    ASSERT_TRUE(app.waitForFinished(10000));
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+}
+
+} // namespace
