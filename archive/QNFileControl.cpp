@@ -2,6 +2,7 @@
 
 #include "archive/read/Fd.h"
 #include "archive/read/SafeWriter.h"
+#include "platform/gui/FileIcons.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,13 +23,6 @@ bool hasSuffix(const QString& name, std::initializer_list<const char*> suffixes)
         if (name.endsWith(QLatin1Char('.') + QLatin1String(suffix)) && name.size() > int(qstrlen(suffix)) + 1)
             return true;
     return false;
-}
-
-QIcon themed(std::initializer_list<QString> names) {
-    for (const QString& name : names)
-        if (!name.isEmpty() && QIcon::hasThemeIcon(name))
-            return QIcon::fromTheme(name);
-    return QIcon::fromTheme(*names.begin());
 }
 
 } // namespace
@@ -58,13 +52,11 @@ bool QNFileControl::checkNameTypeForDMS(const QString& name) {
 }
 
 QIcon QNFileControl::folderIcon() {
-    return themed({QStringLiteral("folder"), QStringLiteral("inode-directory")});
+    return platform::FileIcons::folder();
 }
 
 QIcon QNFileControl::iconForFilePath(const QString& path) {
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension);
-    return themed({type.iconName(), type.genericIconName(), QStringLiteral("text-x-generic"),
-                   QStringLiteral("application-octet-stream")});
+    return platform::FileIcons::forFileName(path);
 }
 
 QString QNFileControl::humanReadableFileTypeForFileName(const QString& name) {

@@ -1,6 +1,7 @@
 #include "platform/widgets/QuickLookView.h"
 
 #include "platform/core/Types.h"
+#include "platform/gui/FileIcons.h"
 
 #include <QApplication>
 #include <QDir>
@@ -15,7 +16,6 @@
 #include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QStringDecoder>
-#include <QStyle>
 #include <QVBoxLayout>
 
 namespace platform {
@@ -227,8 +227,7 @@ void QuickLookView::showText(const QString& path) {
 void QuickLookView::showSummary(const QString& path) {
     const QFileInfo info(path);
     const QMimeType type = Types::mimeTypeForFile(path);
-    const QIcon fallback = style()->standardIcon(info.isDir() ? QStyle::SP_DirIcon : QStyle::SP_FileIcon);
-    const QIcon icon = QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName(), fallback));
+    const QIcon icon = info.isDir() ? FileIcons::folder() : FileIcons::forMimeType(type);
     m_icon->setPixmap(icon.pixmap(128, 128));
     m_name->setText(info.fileName());
     m_type->setText(Types::typeDescription(type));

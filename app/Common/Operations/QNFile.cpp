@@ -1,5 +1,7 @@
 #include "app/Common/Operations/QNFile.h"
 
+#include "platform/gui/FileIcons.h"
+
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <array>
@@ -51,10 +53,7 @@ QIcon QNFile::icon() const {
     const auto type = mimeTypeOf(*this);
     if (!type)
         return QIcon();
-    QIcon icon = QIcon::fromTheme(type->iconName());
-    if (icon.isNull())
-        icon = QIcon::fromTheme(type->genericIconName());
-    return icon;
+    return platform::FileIcons::forMimeType(*type);
 }
 
 QString QNFile::typeDescription() const {

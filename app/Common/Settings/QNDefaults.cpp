@@ -5,6 +5,7 @@
 #include "platform/core/PreferredLocalization.h"
 #include "platform/core/UserDefaults.h"
 
+#include <QLocale>
 #include <cmath>
 #include <limits>
 
@@ -85,6 +86,16 @@ void QNDefaults::setLanguage(const QString& name) {
     if (chosen == language())
         return;
     set(chosen, languageKey);
+}
+
+void QNDefaults::adoptLanguageAsDefaultLocale() {
+    QString name = language();
+    const QLocale chosen(name.replace(QLatin1Char('-'), QLatin1Char('_')));
+    if (chosen.language() == QLocale::C || chosen.language() == QLocale::AnyLanguage)
+        return;
+    const QLocale system = QLocale::system();
+    const bool systemSpeaksIt = system.language() == chosen.language() && system.script() == chosen.script();
+    QLocale::setDefault(systemSpeaksIt ? system : chosen);
 }
 
 std::optional<QList<QUrl>> QNDefaults::openedFileURLs() {

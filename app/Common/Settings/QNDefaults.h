@@ -35,6 +35,11 @@ public:
     /// Stores an interface language (any other name stands for systemLanguage()), but only
     /// when it changes the language in effect; following the system stores nothing.
     static void setLanguage(const QString& name);
+    /// Makes language() the process's default locale, so that type descriptions and number and
+    /// date formats follow the interface; called once at launch. Where the system's own locale
+    /// speaks that language it stays, keeping the user's region; a name that is no language
+    /// changes nothing.
+    static void adoptLanguageAsDefaultLocale();
 
     /// The items the system asked us to open that wait for the main page
     /// ("applicationOpenFromFileUrls" in the app-group suite); nothing when absent or unusable.

@@ -7,6 +7,7 @@
 #include "app/Common/Support/QNUtil.h"
 #include "app/Controls/BundleResources.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/gui/FileIcons.h"
 #include "ui_QNMonitorSetupViewController.h"
 
 #include <QFileDialog>
@@ -33,9 +34,8 @@ QNMonitorSetupViewController::QNMonitorSetupViewController(Delegate delegate, QW
     controls::loadBundleResources();
     ui->setupUi(this);
     setFixedWidth(popoverWidth);
-    const QIcon folder = QIcon::fromTheme(
-        QStringLiteral("folder-download"),
-        QIcon::fromTheme(QStringLiteral("folder"), QIcon(QStringLiteral(":/images/AppIcon.svg"))));
+    const QIcon folder = platform::FileIcons::themed(
+        {QStringLiteral("folder-download"), QStringLiteral("folder")}, platform::FileKind::Folder);
     ui->folderIcon->setPixmap(folder.pixmap(QSize(40, 40), devicePixelRatio()));
     connect(ui->okButton, &QPushButton::clicked, this, &QNMonitorSetupViewController::OK);
     setTexts();

@@ -6,6 +6,8 @@
 #include "tests/support/TestSession.h"
 
 #include <QFileInfo>
+#include <QLocale>
+#include <QMimeDatabase>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -162,4 +164,23 @@ TEST(QNDefaults, OpenedFileURLsWaitInTheAppGroupSuite) {
     EXPECT_EQ(QNDefaults::openedFileURLs(), QList<QUrl>{});
     QNDefaults::setOpenedFileURLs(std::nullopt);
     EXPECT_EQ(QNDefaults::openedFileURLs(), std::nullopt);
+}
+
+TEST(QNDefaults, TheLanguageBecomesTheDefaultLocale) {
+    const QString englishComment = QMimeDatabase().mimeTypeForName(QStringLiteral("image/png")).comment();
+
+    QNDefaults::set(QStringLiteral("zh-Hans"), QStringLiteral("QNLanguage"));
+    QNDefaults::adoptLanguageAsDefaultLocale();
+    EXPECT_EQ(QLocale().language(), QLocale::Chinese);
+    EXPECT_EQ(QLocale().script(), QLocale::SimplifiedHanScript);
+    EXPECT_NE(QMimeDatabase().mimeTypeForName(QStringLiteral("image/png")).comment(), englishComment)
+        << "type descriptions do not follow the interface language";
+
+    // Number formats follow too; a stored name that is no language leaves the locale as it was.
+    QNDefaults::set(QStringLiteral("de"), QStringLiteral("QNLanguage"));
+    QNDefaults::adoptLanguageAsDefaultLocale();
+    EXPECT_EQ(QLocale().toString(1234.5, 'f', 1), QStringLiteral("1.234,5"));
+    QNDefaults::set(QStringLiteral("no such language"), QStringLiteral("QNLanguage"));
+    QNDefaults::adoptLanguageAsDefaultLocale();
+    EXPECT_EQ(QLocale().language(), QLocale::German);
 }
