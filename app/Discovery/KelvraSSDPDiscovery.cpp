@@ -6,6 +6,7 @@
 #include "app/Discovery/Torvane.h"
 #include "app/Discovery/TorvaneInterfaceUtils.h"
 #include "app/Discovery/UPnP/MediaRenderer1Device.h"
+#include "platform/core/NotificationCenter.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -77,8 +78,11 @@ void KelvraSSDPDiscovery::stopRokuDiscovery() {
 }
 
 void KelvraSSDPDiscovery::post(const QString& technologyNotification, const QString& text) {
-    Q_EMIT notificationPosted(kelvraDeviceDetectedNotificationName, text);
-    Q_EMIT notificationPosted(technologyNotification, text);
+    // The general notification comes first for every receiver, then the one of its technology;
+    // both carry the receiver's display text.
+    auto& center = platform::NotificationCenter::defaultCenter();
+    center.post(kelvraDeviceDetectedNotificationName, QVariant(text));
+    center.post(technologyNotification, QVariant(text));
 }
 
 void KelvraSSDPDiscovery::upnpDeviceAdded(const std::shared_ptr<AbstractUPnPDevice>& device) {

@@ -46,11 +46,6 @@ public:
     void onFound(const DiscoveredRokuBox& box) override;
     void onFinished(int count) override;
 
-Q_SIGNALS:
-    /// An in-process notification: its name and its object. "KelvraDeviceDetected" comes
-    /// first for every receiver, then the one of its technology.
-    void notificationPosted(const QString& name, const QString& object);
-
 private:
     explicit KelvraSSDPDiscovery(QObject* parent);
     void configureUPnP();

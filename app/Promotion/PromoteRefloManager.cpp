@@ -2,6 +2,7 @@
 
 #include "app/Discovery/KelvraSSDPDiscovery.h"
 #include "app/Promotion/PromoteRefloViewController.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/widgets/Popover.h"
 
 #include <QCoreApplication>
@@ -18,8 +19,11 @@ PromoteRefloManager::PromoteRefloManager(QObject* parent)
         m_popover.reset();
         m_content = nullptr;
     });
-    connect(&KelvraSSDPDiscovery::shared(), &KelvraSSDPDiscovery::notificationPosted, this,
-            &PromoteRefloManager::deviceDetected);
+    // Making the facade starts no search; it only has to exist to report receivers.
+    KelvraSSDPDiscovery::shared();
+    platform::NotificationCenter::defaultCenter().addObserver(
+        kelvraDeviceDetectedNotificationName, nullptr, this,
+        [this](const platform::Notification& n) { deviceDetected(n.name, n.object.toString()); });
 }
 
 PromoteRefloManager::~PromoteRefloManager() = default;

@@ -6,6 +6,7 @@
 #include "app/Discovery/Torvane.h"
 #include "app/Discovery/UPnP/MediaRenderer1Device.h"
 #include "app/Discovery/UPnP/MediaServer1Device.h"
+#include "tests/app/Discovery/DeviceNotifications.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -54,7 +55,8 @@ CastingDevice cast(const char* id, const char* name) {
 TEST(KelvraSSDPDiscovery, MakingItSendsNothing) {
     const int before = openSockets();
     KelvraSSDPDiscovery& facade = KelvraSSDPDiscovery::shared();
-    QSignalSpy spy(&facade, &KelvraSSDPDiscovery::notificationPosted);
+    DeviceNotifications notifications;
+    QSignalSpy spy(&notifications, &DeviceNotifications::posted);
     facade.stopDiscovery(false);
     QTest::qWait(50);
     EXPECT_EQ(openSockets(), before);
@@ -74,7 +76,8 @@ TEST(KelvraSSDPDiscovery, MakingItSendsNothing) {
 
 TEST(KelvraSSDPDiscovery, ReportsTheFirstRendererOnly) {
     KelvraSSDPDiscovery& facade = KelvraSSDPDiscovery::shared();
-    QSignalSpy spy(&facade, &KelvraSSDPDiscovery::notificationPosted);
+    DeviceNotifications notifications;
+    QSignalSpy spy(&notifications, &DeviceNotifications::posted);
     const auto server = makeUPnPObject<MediaServer1Device>(
         *UniqueServiceName::fromRawValue(QStringLiteral("uuid:s::urn:schemas-upnp-org:device:MediaServer:1")),
         QUrl(QStringLiteral("http://127.0.0.1:1/d.xml")), fixtures::rendererDescription("uuid:s"));
@@ -91,7 +94,8 @@ TEST(KelvraSSDPDiscovery, ReportsTheFirstRendererOnly) {
 
 TEST(KelvraSSDPDiscovery, AnnouncesARendererWithoutMakerByItsModel) {
     KelvraSSDPDiscovery& facade = KelvraSSDPDiscovery::shared();
-    QSignalSpy spy(&facade, &KelvraSSDPDiscovery::notificationPosted);
+    DeviceNotifications notifications;
+    QSignalSpy spy(&notifications, &DeviceNotifications::posted);
     const auto device = renderer("Acme");
     device->manufacturer = QString();
     facade.upnpDeviceAdded(device);
@@ -101,7 +105,8 @@ TEST(KelvraSSDPDiscovery, AnnouncesARendererWithoutMakerByItsModel) {
 
 TEST(KelvraSSDPDiscovery, TakesTheFirstCastListAndAlwaysRokuBoxes) {
     KelvraSSDPDiscovery& facade = KelvraSSDPDiscovery::shared();
-    QSignalSpy spy(&facade, &KelvraSSDPDiscovery::notificationPosted);
+    DeviceNotifications notifications;
+    QSignalSpy spy(&notifications, &DeviceNotifications::posted);
     facade.handleChromecastDevices({});
     EXPECT_TRUE(spy.isEmpty());
     // The relay of the scanner's list is the path the facade listens on.

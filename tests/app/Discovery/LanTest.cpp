@@ -7,6 +7,7 @@
 #include "app/Discovery/Torvane.h"
 #include "app/Discovery/UPnP/AVTransport1Service.h"
 #include "app/Discovery/UPnP/MediaRenderer1Device.h"
+#include "tests/app/Discovery/DeviceNotifications.h"
 #include "tests/support/TestSession.h"
 
 #include <QCoreApplication>
@@ -75,7 +76,8 @@ LAN_TEST(UPnPRendererIsFoundReadAndControlled) {
 
     KelvraSSDPDiscovery& facade = KelvraSSDPDiscovery::shared();
     EXPECT_EQ(Torvane::shared().nic(), QStringLiteral("veth0"));
-    QSignalSpy posted(&facade, &KelvraSSDPDiscovery::notificationPosted);
+    DeviceNotifications notifications;
+    QSignalSpy posted(&notifications, &DeviceNotifications::posted);
     UPnPRegistry& registry = Torvane::shared().upnpRegistry();
     QSignalSpy services(&registry, &UPnPRegistry::serviceAdded);
     QSignalSpy removed(&registry, &UPnPRegistry::deviceRemoved);
@@ -152,7 +154,8 @@ LAN_TEST(UPnPRendererIsFoundReadAndControlled) {
 LAN_TEST(CastReceiverIsBrowsedAndResolved) {
     qputenv("DBUS_SYSTEM_BUS_ADDRESS", qgetenv("BRAXEN_LAN_SYSTEM_BUS"));
     KelvraSSDPDiscovery& facade = KelvraSSDPDiscovery::shared();
-    QSignalSpy posted(&facade, &KelvraSSDPDiscovery::notificationPosted);
+    DeviceNotifications notifications;
+    QSignalSpy posted(&notifications, &DeviceNotifications::posted);
     facade.startChromecastDiscovery();
     CastDeviceScanner& scanner = KelvraChromeCast::shared().scanner();
     EXPECT_TRUE(scanner.isScanning());
@@ -176,7 +179,8 @@ LAN_TEST(CastReceiverIsBrowsedAndResolved) {
 
 LAN_TEST(RokuBoxAnswersTheDialBroadcast) {
     KelvraSSDPDiscovery& facade = KelvraSSDPDiscovery::shared();
-    QSignalSpy posted(&facade, &KelvraSSDPDiscovery::notificationPosted);
+    DeviceNotifications notifications;
+    QSignalSpy posted(&notifications, &DeviceNotifications::posted);
     facade.startRokuDiscovery();
     KelvraRokuSSDP* search = RokuDiscovery::sharedManager().ssdp();
     ASSERT_TRUE(search);
@@ -195,7 +199,8 @@ LAN_TEST(RokuBoxAnswersTheDialBroadcast) {
 
 LAN_TEST(RokuWindowOutlivesAStop) {
     KelvraSSDPDiscovery& facade = KelvraSSDPDiscovery::shared();
-    QSignalSpy posted(&facade, &KelvraSSDPDiscovery::notificationPosted);
+    DeviceNotifications notifications;
+    QSignalSpy posted(&notifications, &DeviceNotifications::posted);
     QElapsedTimer clock;
     clock.start();
     facade.startRokuDiscovery();
