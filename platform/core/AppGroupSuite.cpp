@@ -121,4 +121,32 @@ bool AppGroupSuite::set(const QString& key, const QVariant& value) {
     return true;
 }
 
+QVariantMap AppGroupSuite::take(const QStringList& keys, const QStringList& removed) {
+    const FileLock lock(m_lockPath);
+    if (!lock.held()) {
+        qWarning().noquote() << "shared settings: cannot lock" << m_lockPath;
+        return {};
+    }
+    AtomicFile::removeLeftovers(m_path);
+    PropertyListFile::Contents contents = PropertyListFile::read(m_path);
+    if (contents.status == PropertyListFile::Status::Damaged)
+        return {};
+    QVariantMap taken;
+    for (const QString& key : keys) {
+        if (const auto found = contents.values.constFind(key); found != contents.values.cend())
+            taken.insert(key, *found);
+    }
+    qsizetype gone = 0;
+    for (const QString& key : removed)
+        gone += contents.values.remove(key);
+    if (gone == 0)
+        return taken;
+    if (const auto error = PropertyListFile::write(m_path, contents.values)) {
+        // What stays in the file was not taken: it is read again next time, never lost.
+        qWarning().noquote() << "shared settings: cannot write" << m_path << "-" << *error;
+        return {};
+    }
+    return taken;
+}
+
 } // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
 #include <mutex>
@@ -33,6 +34,12 @@ public:
     /// property-list kind or the file could not be written.
     bool set(const QString& key, const QVariant& value);
     bool remove(const QString& key) { return set(key, QVariant()); }
+
+    /// The values of `keys` as they stand (missing ones left out), after which the keys of
+    /// `removed` are gone: one step under the lock, so that a value another process writes
+    /// meanwhile is neither lost nor read twice. Empty, and nothing removed, when the file is
+    /// damaged or cannot be written.
+    QVariantMap take(const QStringList& keys, const QStringList& removed);
 
 private:
     QVariantMap current() const;

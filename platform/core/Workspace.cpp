@@ -196,11 +196,17 @@ bool Workspace::composeMail(const Mail& mail) {
     return QProcess::startDetached(program, arguments);
 }
 
-bool Workspace::isApplicationRunning(const QString& busName) {
+bool Workspace::isApplicationRunning(const QString& busName, int timeoutMs) {
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected() || !bus.interface())
+    if (!bus.isConnected())
         return false;
-    return bus.interface()->isServiceRegistered(busName).value();
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
+    call << busName;
+    const QDBusMessage reply = bus.call(call, QDBus::Block, timeoutMs);
+    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
+           reply.arguments().constFirst().toBool();
 }
 
 void Workspace::launchMainApplication() {

@@ -34,7 +34,9 @@ public:
     static bool composeMail(const Mail& mail);
 
     /// Whether a process owns the bus name; applications announce themselves by their names.
-    static bool isApplicationRunning(const QString& busName);
+    /// A caller that must not stall (a plug-in inside another program) gives a time limit in
+    /// milliseconds; a bus that does not answer in time counts as "not running".
+    static bool isApplicationRunning(const QString& busName, int timeoutMs = -1);
 
     /// Starts the main application, or brings it forward when it runs: by its bus name when the
     /// bus can start it, else by its desktop entry. Returns at once.

@@ -37,6 +37,15 @@ if [[ -e "$build/bin/braxen-archive-worker" && ! -x "$root/$libexecdir/braxen/br
     fail "missing $libexecdir/braxen/braxen-archive-worker"
 fi
 
+# The file manager's plug-in lies in its extension folder below the prefix, never in the system's.
+if [[ -e "$build/lib/libbraxen-nautilus.so" && ! -f "$root/$libdir/nautilus/extensions-4/libbraxen-nautilus.so" ]]; then
+    fail "missing $libdir/nautilus/extensions-4/libbraxen-nautilus.so"
+fi
+if [[ -e "$build/bin/braxen-thumbnailer" ]]; then
+    cmp -s "$source_dir/packaging/braxen.thumbnailer" "$root/share/thumbnailers/braxen.thumbnailer" ||
+        fail "missing share/thumbnailers/braxen.thumbnailer"
+fi
+
 # The library under its versioned name, the name programs load, and no development link.
 shopt -s nullglob
 libraries=("$root/$libdir"/libQNUnarchiveLib.so.*)

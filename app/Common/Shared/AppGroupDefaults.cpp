@@ -44,6 +44,28 @@ bool readSwitch(const QString& key) {
     return suite && readBoolean(suite->object(key));
 }
 
+WormMessageAction readAction(const QVariant& stored) {
+    if (stored.typeId() != QMetaType::LongLong)
+        return WormMessageAction::extract;
+    return wormMessageAction(stored.toLongLong()).value_or(WormMessageAction::extract);
+}
+
+std::optional<QList<QUrl>> readUrlList(const QVariant& stored) {
+    if (stored.typeId() != QMetaType::QVariantList)
+        return std::nullopt;
+    QList<QUrl> urls;
+    for (const QVariant& element : stored.toList()) {
+        if (element.typeId() != QMetaType::QString)
+            return std::nullopt;
+        // Nothing of ours writes a string that is no URL; such a list was not written by us.
+        const QUrl url(element.toString(), QUrl::StrictMode);
+        if (!url.isValid())
+            return std::nullopt;
+        urls.append(url);
+    }
+    return urls;
+}
+
 void writeSwitch(const QString& key, bool on) {
     if (auto* suite = AppGroupDefaults::sharedSuite())
         suite->set(key, on);
@@ -59,10 +81,7 @@ WormMessageAction AppGroupDefaults::RightMouseAction() {
     const auto* suite = sharedSuite();
     if (!suite)
         return WormMessageAction::extract;
-    const QVariant stored = suite->object(actionKey);
-    if (stored.typeId() != QMetaType::LongLong)
-        return WormMessageAction::extract;
-    return wormMessageAction(stored.toLongLong()).value_or(WormMessageAction::extract);
+    return readAction(suite->object(actionKey));
 }
 
 void AppGroupDefaults::setRightMouseAction(WormMessageAction action) {
@@ -72,6 +91,17 @@ void AppGroupDefaults::setRightMouseAction(WormMessageAction action) {
 
 std::optional<QList<QUrl>> AppGroupDefaults::RightMouseSelectedUrls() {
     return urlList(selectedUrlsKey);
+}
+
+std::optional<AppGroupDefaults::RightMouseRequest> AppGroupDefaults::takeRightMouseRequest() {
+    auto* suite = sharedSuite();
+    if (!suite)
+        return std::nullopt;
+    const QVariantMap taken = suite->take({actionKey, selectedUrlsKey}, {selectedUrlsKey});
+    const std::optional<QList<QUrl>> urls = readUrlList(taken.value(selectedUrlsKey));
+    if (!urls)
+        return std::nullopt;
+    return RightMouseRequest{readAction(taken.value(actionKey)), *urls};
 }
 
 void AppGroupDefaults::setRightMouseSelectedUrls(const std::optional<QList<QUrl>>& urls) {
@@ -106,20 +136,7 @@ std::optional<QList<QUrl>> AppGroupDefaults::urlList(const QString& key) {
     const auto* suite = sharedSuite();
     if (!suite)
         return std::nullopt;
-    const QVariant stored = suite->object(key);
-    if (stored.typeId() != QMetaType::QVariantList)
-        return std::nullopt;
-    QList<QUrl> urls;
-    for (const QVariant& element : stored.toList()) {
-        if (element.typeId() != QMetaType::QString)
-            return std::nullopt;
-        // Nothing of ours writes a string that is no URL; such a list was not written by us.
-        const QUrl url(element.toString(), QUrl::StrictMode);
-        if (!url.isValid())
-            return std::nullopt;
-        urls.append(url);
-    }
-    return urls;
+    return readUrlList(suite->object(key));
 }
 
 void AppGroupDefaults::setUrlList(const QString& key, const std::optional<QList<QUrl>>& urls) {

@@ -32,6 +32,17 @@ public:
     /// Stores the URLs' absolute strings; nothing removes the key.
     static void setRightMouseSelectedUrls(const std::optional<QList<QUrl>>& urls);
 
+    /// A request that the plug-in parked for the application.
+    struct RightMouseRequest {
+        WormMessageAction action;
+        QList<QUrl> urls;
+    };
+    /// Takes the parked request: its items are read and removed in one locked step, so that a
+    /// request is performed once even when two paths of the application look for it, and one
+    /// parked meanwhile waits for the next look. The action stays, as the plug-in overwrites it.
+    /// Nothing when no items are parked, or they are no list of URLs (which are dropped too).
+    static std::optional<RightMouseRequest> takeRightMouseRequest();
+
     /// "hideActionExtract", "hideActionPreview", "hideActionCompress": the plug-in leaves the
     /// item out of its menu. False when absent.
     static bool hideActionExtract();

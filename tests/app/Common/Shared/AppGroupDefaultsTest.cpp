@@ -99,3 +99,30 @@ TEST(AppGroupDefaults, WithoutASuiteReadsGiveDefaultsAndWritesDoNothing) {
     AppGroupDefaults::setRightMouseSelectedUrls(QList<QUrl>{});
     EXPECT_EQ(AppGroupDefaults::RightMouseSelectedUrls(), std::nullopt);
 }
+
+namespace {
+
+TEST(AppGroupDefaults, AParkedRequestIsTakenOnce) {
+    EXPECT_FALSE(AppGroupDefaults::takeRightMouseRequest().has_value());
+    const QList<QUrl> urls = {QUrl::fromLocalFile(QStringLiteral("/data/a b%.zip")),
+                              QUrl::fromLocalFile(QStringLiteral("/data/c.7z"))};
+    AppGroupDefaults::setRightMouseAction(WormMessageAction::preview);
+    AppGroupDefaults::setRightMouseSelectedUrls(urls);
+
+    const auto request = AppGroupDefaults::takeRightMouseRequest();
+    ASSERT_TRUE(request.has_value());
+    EXPECT_EQ(request->action, WormMessageAction::preview);
+    EXPECT_EQ(request->urls, urls);
+    // The items are gone, the action stays for the plug-in to overwrite.
+    EXPECT_FALSE(AppGroupDefaults::RightMouseSelectedUrls().has_value());
+    EXPECT_EQ(AppGroupDefaults::RightMouseAction(), WormMessageAction::preview);
+    EXPECT_FALSE(AppGroupDefaults::takeRightMouseRequest().has_value());
+
+    // Items that are no list of URLs are no request, and do not come back.
+    store(QStringLiteral("RightMouseSelectedUrlsKey"), QVariantList{qint64(7)});
+    EXPECT_FALSE(AppGroupDefaults::takeRightMouseRequest().has_value());
+    EXPECT_FALSE(
+        AppGroupDefaults::sharedSuite()->object(QStringLiteral("RightMouseSelectedUrlsKey")).isValid());
+}
+
+} // namespace

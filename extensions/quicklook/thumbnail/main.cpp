@@ -1,0 +1,40 @@
+// braxen-thumbnailer -s SIZE INPUT-URI OUTPUT: the desktop's thumbnailer for archives (see
+// packaging/braxen.thumbnailer). The input is not read; every archive gets the archive icon.
+#include "extensions/quicklook/thumbnail/ThumbnailProvider.h"
+
+#include <QCommandLineParser>
+#include <QGuiApplication>
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    // Drawing needs no screen: the thumbnailer runs in the background, often with none.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("braxen-thumbnailer"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Writes the thumbnail of an archive as a PNG."));
+    parser.addHelpOption();
+    const QCommandLineOption sizeOption(QStringList{QStringLiteral("s"), QStringLiteral("size")},
+                                        QStringLiteral("The edge of the thumbnail in pixels."),
+                                        QStringLiteral("size"), QStringLiteral("256"));
+    parser.addOption(sizeOption);
+    parser.addPositionalArgument(QStringLiteral("input"), QStringLiteral("The archive's URI."));
+    parser.addPositionalArgument(QStringLiteral("output"), QStringLiteral("The PNG file to write."));
+    parser.process(application);
+
+    const QStringList arguments = parser.positionalArguments();
+    bool sizeOk = false;
+    const int size = parser.value(sizeOption).toInt(&sizeOk);
+    if (arguments.size() != 2 || !sizeOk) {
+        std::fputs("usage: braxen-thumbnailer -s SIZE INPUT-URI OUTPUT\n", stderr);
+        return 2;
+    }
+    if (!ThumbnailProvider::writeThumbnail(size, arguments.at(1))) {
+        std::fprintf(stderr, "braxen-thumbnailer: could not write a thumbnail of %d pixels to %s\n", size,
+                     qPrintable(arguments.at(1)));
+        return 1;
+    }
+    return 0;
+}
