@@ -133,6 +133,23 @@ TEST_F(UserNotificationsTest, EventsOfOurNotificationsFromTheServerOnlyAreReport
     EXPECT_EQ(invoked.count(), 1);
 }
 
+TEST_F(UserNotificationsTest, ThePressCarriesTheActivationTokenTheServerSentBeforeIt) {
+    startServer();
+    UserNotifications notifications;
+    QSignalSpy invoked(&notifications, &UserNotifications::actionInvoked);
+    const auto id = notifications.post(finishedExtraction());
+    ASSERT_TRUE(id.has_value());
+
+    BusPeer impostor;
+    emitFrom(m_peer, QStringLiteral("ActivationToken"), {*id, QStringLiteral("token-from-server")});
+    emitFrom(impostor, QStringLiteral("ActivationToken"), {*id, QStringLiteral("token-from-impostor")});
+    QTest::qWait(200);
+    emitFrom(m_peer, QStringLiteral("ActionInvoked"), {*id, QStringLiteral("ExtractIdentifier")});
+    ASSERT_TRUE(invoked.wait(5000));
+    EXPECT_EQ(invoked.at(0).at(2).value<UserNotifications::Record>().activationToken,
+              QStringLiteral("token-from-server"));
+}
+
 TEST_F(UserNotificationsTest, RemoveAsksTheServerToCloseOursOnly) {
     startServer();
     UserNotifications notifications;

@@ -48,7 +48,7 @@ NotificationsManager::NotificationsManager()
     : m_center(new platform::UserNotifications(this)) {
     connect(m_center, &platform::UserNotifications::actionInvoked, this,
             [this](quint32, const QString& key, const platform::UserNotifications::Record& record) {
-                handleActivation(key, record.userInfo);
+                handleActivation(key, record.userInfo, record.activationToken);
             });
 }
 
@@ -160,13 +160,14 @@ void NotificationsManager::post(const QNNotificationContent& content,
     (void)m_center->post(notification);
 }
 
-void NotificationsManager::handleActivation(const QString& key, const QVariantMap& userInfo) {
+void NotificationsManager::handleActivation(const QString& key, const QVariantMap& userInfo,
+                                            const QString& activationToken) {
     const QNUserNotificationCategory* category = findCategory(stringValue(userInfo, idKey));
     if (!category)
         return;
     const QNUserNotificationCategory::Activation activation = category->activation(key);
     if (activation.bringsForward)
-        Q_EMIT openMainWindowRequested();
+        Q_EMIT openMainWindowRequested(activationToken);
     const QString path = stringValue(userInfo, pathKey);
     if (path.isEmpty())
         return;

@@ -47,12 +47,15 @@ public:
     /// that is not one of ours shows nothing.
     void deliver(const QNNotificationContent& content, const QString& category, const QString& path);
     /// Answers a press reported under that key on a notification with that user info ("ID" the
-    /// category, "path" the result). Application thread.
-    void handleActivation(const QString& key, const QVariantMap& userInfo);
+    /// category, "path" the result), with the server's activation token if any. Application thread.
+    void handleActivation(const QString& key, const QVariantMap& userInfo,
+                          const QString& activationToken = {});
 
 Q_SIGNALS:
-    /// The user pressed a notification's action button: the main window comes to the front.
-    void openMainWindowRequested();
+    /// The user pressed a notification's action button: the main window comes to the front. The
+    /// token, when not empty, lets a Wayland compositor give that window the focus
+    /// (XDG_ACTIVATION_TOKEN for the window's activation).
+    void openMainWindowRequested(const QString& activationToken);
 
 private:
     NotificationsManager();

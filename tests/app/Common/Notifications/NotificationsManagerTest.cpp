@@ -222,13 +222,21 @@ TEST_F(NotificationsFixture, AJobsThreadPostsAndTheApplicationsThreadAnswers) {
     EXPECT_EQ(manager->thread(), QCoreApplication::instance()->thread());
 
     bool onMainThread = false;
+    QString token;
     QObject context;
-    QObject::connect(manager, &NotificationsManager::openMainWindowRequested, &context, [&] {
-        onMainThread = QThread::currentThread() == QCoreApplication::instance()->thread();
-    });
+    QObject::connect(manager, &NotificationsManager::openMainWindowRequested, &context,
+                     [&](const QString& given) {
+                         onMainThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+                         token = given;
+                     });
+    QDBusMessage activation = QDBusMessage::createSignal(
+        NotificationServerPeer::path, NotificationServerPeer::service, QStringLiteral("ActivationToken"));
+    activation << m_server->last().id << QStringLiteral("xdg-token");
+    ASSERT_TRUE(m_peer.send(activation));
     press(m_server->last().id, QStringLiteral("ExtractIdentifier"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !m_fileManager->shown().isEmpty(); }, 10000));
     EXPECT_TRUE(onMainThread);
+    EXPECT_EQ(token, QStringLiteral("xdg-token")) << "the window may take the focus on Wayland";
     EXPECT_EQ(m_fileManager->shown(), QStringList{resultUri()});
 }
 
