@@ -57,6 +57,9 @@ UserNotifications::UserNotifications(QObject* parent)
     m_connected = bus.connect(QString(), path, interface, QStringLiteral("NotificationClosed"), this,
                               SLOT(onNotificationClosed(quint32, quint32, QDBusMessage))) &&
                   m_connected;
+    // Optional: older servers never send it.
+    bus.connect(QString(), path, interface, QStringLiteral("ActivationToken"), this,
+                SLOT(onActivationToken(quint32, QString, QDBusMessage)));
 }
 
 UserNotifications::~UserNotifications() {
@@ -67,6 +70,8 @@ UserNotifications::~UserNotifications() {
                    SLOT(onActionInvoked(quint32, QString, QDBusMessage)));
     bus.disconnect(QString(), path, interface, QStringLiteral("NotificationClosed"), this,
                    SLOT(onNotificationClosed(quint32, quint32, QDBusMessage)));
+    bus.disconnect(QString(), path, interface, QStringLiteral("ActivationToken"), this,
+                   SLOT(onActivationToken(quint32, QString, QDBusMessage)));
 }
 
 bool UserNotifications::serverReadsMarkup(const QString& server) {
@@ -168,6 +173,13 @@ std::optional<UserNotifications::Entry> UserNotifications::entryFrom(quint32 id,
 void UserNotifications::onActionInvoked(quint32 id, const QString& action, const QDBusMessage& message) {
     if (const auto entry = entryFrom(id, message, false))
         Q_EMIT actionInvoked(id, action, entry->record);
+}
+
+void UserNotifications::onActivationToken(quint32 id, const QString& token, const QDBusMessage& message) {
+    QMutexLocker lock(&m_mutex);
+    const auto it = m_entries.find(id);
+    if (it != m_entries.end() && it->server == message.service())
+        it->record.activationToken = token;
 }
 
 void UserNotifications::onNotificationClosed(quint32 id, quint32 reason, const QDBusMessage& message) {

@@ -38,6 +38,9 @@ public:
     struct Record {
         QString category;
         QVariantMap userInfo;
+        // What the server sent just before a button press so that the window we raise may take
+        // the focus (xdg-activation); empty when it sent none.
+        QString activationToken;
     };
     enum class CloseReason { Expired = 1, Dismissed = 2, Closed = 3, Undefined = 4 };
 
@@ -61,6 +64,7 @@ Q_SIGNALS:
 private Q_SLOTS:
     void onActionInvoked(quint32 id, const QString& action, const QDBusMessage& message);
     void onNotificationClosed(quint32 id, quint32 reason, const QDBusMessage& message);
+    void onActivationToken(quint32 id, const QString& token, const QDBusMessage& message);
 
 private:
     struct Entry {
