@@ -57,10 +57,11 @@ bool isUsableName(const QString& name) {
 } // namespace
 
 ArchivePreviewViewController::ArchivePreviewViewController(std::shared_ptr<PreviewPrompts> prompts,
-                                                           QWidget* parent)
+                                                           QWidget* parent, PasswordMemory memory)
     : QWidget(parent)
     , m_ui(std::make_unique<Ui::ArchivePreviewViewController>())
     , m_prompts(prompts ? std::move(prompts) : PreviewPrompts::standard())
+    , m_memory(memory)
     , m_previewWrapper(QNLAPreviewWrapper::create()) {
     m_ui->setupUi(this);
     m_responder = std::make_shared<PreviewPasswordResponder>(
@@ -268,8 +269,10 @@ void ArchivePreviewViewController::lookUpOrPromptPassword(std::function<void(QSt
         return;
     }
     const auto& file = *m_previewFile->fileObject;
-    const auto item = QNPasswordManager::shared().stack().fetchPasswordItem(file.name(), file.size());
-    const std::optional<QString> saved = item ? item->password() : std::nullopt;
+    std::optional<QString> saved;
+    if (m_memory == PasswordMemory::book)
+        if (const auto item = QNPasswordManager::shared().stack().fetchPasswordItem(file.name(), file.size()))
+            saved = item->password();
     if (saved && !saved->isEmpty()) {
         if (m_bookPasswordOffered != saved) {
             m_bookPasswordOffered = saved;
@@ -303,7 +306,7 @@ void ArchivePreviewViewController::passwordWasWrong() {
 }
 
 void ArchivePreviewViewController::forgetBookPassword() {
-    if (!m_previewFile || !m_previewFile->fileObject)
+    if (m_memory != PasswordMemory::book || !m_previewFile || !m_previewFile->fileObject)
         return;
     auto& stack = QNPasswordManager::shared().stack();
     const auto item =
@@ -315,7 +318,8 @@ void ArchivePreviewViewController::forgetBookPassword() {
 }
 
 void ArchivePreviewViewController::rememberPassword(const QString& password) {
-    if (!m_previewFile || !m_previewFile->fileObject || password.isEmpty())
+    if (m_memory != PasswordMemory::book || !m_previewFile || !m_previewFile->fileObject ||
+        password.isEmpty())
         return;
     const auto& file = *m_previewFile->fileObject;
     QNPasswordManager::shared().updatePasswordWithUrl(file.url(), file.name(), file.size(), password);
@@ -443,8 +447,8 @@ void ArchivePreviewViewController::previewSelectedItem(const QModelIndex& row) {
         if (!self)
             return;
         self->progressCircle()->setVisible(false);
-        if (self->m_isPreviewNeedPassword && self->m_passwordReadFromPreviewLoad &&
-            !self->m_passwordReadFromPreviewLoad->isEmpty() &&
+        if (self->m_memory == PasswordMemory::book && self->m_isPreviewNeedPassword &&
+            self->m_passwordReadFromPreviewLoad && !self->m_passwordReadFromPreviewLoad->isEmpty() &&
             QNDefaults::boolean(QStringLiteral("kRememberUnarchivePassword"), false))
             self->rememberPassword(*self->m_passwordReadFromPreviewLoad);
         // A later choice has taken the pane over meanwhile: the copy stays for it.
@@ -601,8 +605,10 @@ void ArchivePreviewViewController::extractAll(const std::optional<QUrl>& folder)
     QNLAUnarchiveRequest request;
     request.archivePath = file.path();
     request.desDir = folder->toLocalFile();
-    request.tryPasswords = QNPasswordManager::shared().retrievePasswordNotes();
-    request.pwd = QNPasswordManager::shared().retrievePasswordMatching(file.name(), file.size());
+    if (m_memory == PasswordMemory::book) {
+        request.tryPasswords = QNPasswordManager::shared().retrievePasswordNotes();
+        request.pwd = QNPasswordManager::shared().retrievePasswordMatching(file.name(), file.size());
+    }
     request.unlinkOnSuccess = QNDefaults::boolean(QStringLiteral("DeleteArchiveFile"), false);
 
     auto* sheet = new PreviewProgressSheet(sheetWindow());

@@ -41,8 +41,14 @@ public:
     using Item = QNLAArchiveFileItem;
     using Items = std::vector<Item::Ptr>;
 
+    /// Whether the preview may look up, remember and forget passwords in the application's
+    /// password book (and read the setting that asks for remembering). A preview outside the
+    /// application asks the person every time and keeps nothing.
+    enum class PasswordMemory { book, none };
+
     explicit ArchivePreviewViewController(
-        std::shared_ptr<PreviewPrompts> prompts = PreviewPrompts::standard(), QWidget* parent = nullptr);
+        std::shared_ptr<PreviewPrompts> prompts = PreviewPrompts::standard(), QWidget* parent = nullptr,
+        PasswordMemory memory = PasswordMemory::book);
     ~ArchivePreviewViewController() override;
 
     // Outlets.
@@ -159,6 +165,7 @@ private:
 
     std::unique_ptr<Ui::ArchivePreviewViewController> m_ui;
     std::shared_ptr<PreviewPrompts> m_prompts;
+    PasswordMemory m_memory;
     std::shared_ptr<QNLAPreviewWrapper> m_previewWrapper;
     std::shared_ptr<PreviewPasswordResponder> m_responder;
     ArchiveEntryModel* m_model = nullptr;

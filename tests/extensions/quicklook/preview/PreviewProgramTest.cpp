@@ -1,0 +1,233 @@
+// braxen-preview over real archives: the window lists the tree, shows entries, asks for a
+// password without keeping it, and writes dragged entries before offering them; the program
+// refuses what it cannot show. None of it leaves a setting or a password behind.
+#include "app/Preview/ArchiveEntryModel.h"
+#include "app/Preview/ArchiveOutlineView.h"
+#include "app/Preview/ArchivePreviewViewController.h"
+#include "app/Preview/EntryCopier.h"
+#include "extensions/quicklook/preview/PreviewViewController.h"
+#include "platform/core/Paths.h"
+#include "platform/widgets/QuickLookView.h"
+#include "tests/app/Preview/PreviewFixture.h"
+#include "tests/platform/QtPrinters.h"
+#include "tests/support/TestSession.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPointer>
+#include <QProcess>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace previewtest;
+
+namespace {
+
+QString readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QStringLiteral("<missing>");
+}
+
+// What the application keeps of a person: its settings, its group's settings and its own data
+// folder, where the password book lies. Named here without the helpers that make them.
+QStringList applicationState() {
+    QStringList found;
+    const QStringList places{platform::Paths::configHome() + u"/com.qn.Braxen.plist"_qs,
+                             platform::Paths::applicationSupport() + u"/com.qn.Braxen"_qs,
+                             platform::Paths::applicationSupport() + u"/group.com.qn.Braxen"_qs};
+    for (const QString& path : places)
+        if (QFileInfo::exists(path))
+            found << path;
+    return found;
+}
+
+class PreviewProgramTest : public testing::Test {
+protected:
+    void SetUp() override { folder = TestSession::instance().makeFolder(QStringLiteral("archives")); }
+    void TearDown() override {
+        if (window)
+            window->close();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(applicationState(), QStringList());
+    }
+
+    void open(const QString& archive) {
+        window = new PreviewViewController;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+        window->preparePreviewOfFile(QUrl::fromLocalFile(archive));
+        content = window->content();
+        model = content->model();
+        ASSERT_TRUE(waitUntil([&] { return model->rowCount() > 0; }));
+    }
+
+    QModelIndex find(const QString& path) {
+        QModelIndex at;
+        for (const QString& name : path.split(QLatin1Char('/'))) {
+            QModelIndex next;
+            for (int row = 0; row < model->rowCount(at); ++row)
+                if (model->index(row, 0, at).data().toString() == name)
+                    next = model->index(row, 0, at);
+            if (!next.isValid())
+                return {};
+            at = next;
+        }
+        return at;
+    }
+
+    void select(const QString& path) {
+        const QModelIndex index = find(path);
+        ASSERT_TRUE(index.isValid()) << path.toStdString();
+        content->archiveContentListView()->setCurrentIndex(index);
+    }
+
+    QInputDialog* passwordPrompt() {
+        for (auto* dialog : window->findChildren<QInputDialog*>(QStringLiteral("passwordPrompt")))
+            if (dialog->isVisible())
+                return dialog;
+        return nullptr;
+    }
+
+    platform::QuickLookView::Kind shown() const { return content->preview()->kind(); }
+
+    QString folder;
+    QPointer<PreviewViewController> window;
+    ArchivePreviewViewController* content = nullptr;
+    ArchiveEntryModel* model = nullptr;
+};
+
+} // namespace
+
+TEST_F(PreviewProgramTest, ListsTheTreeAndShowsEntriesFilesAndFoldersApart) {
+    open(makeArchive(folder));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("sample.zip"));
+    QStringList top;
+    for (int row = 0; row < model->rowCount(); ++row)
+        top << model->index(row, 0).data().toString();
+    top.sort();
+    EXPECT_EQ(top, (QStringList{u"<b>bold<br>.txt"_qs, u"a"_qs, u"b"_qs, u"docs"_qs, u"song.mp3"_qs,
+                                u"top.txt"_qs}));
+    EXPECT_EQ(model->rowCount(find(u"docs"_qs)), 3);
+    // The application's search and entry menu are not part of this window.
+    EXPECT_FALSE(content->searchView()->isVisible());
+    EXPECT_EQ(content->archiveContentListView()->contextMenuPolicy(), Qt::NoContextMenu);
+    EXPECT_TRUE(content->previewLabel()->isVisible());
+
+    select(u"docs/readme.txt"_qs);
+    ASSERT_TRUE(waitUntil([&] { return shown() == platform::QuickLookView::Kind::Text; }));
+    EXPECT_EQ(readAll(content->preview()->shownPath()), u"Read me first.\n"_qs);
+    EXPECT_FALSE(content->previewLabel()->isVisible());
+    select(u"docs/picture.png"_qs);
+    ASSERT_TRUE(waitUntil([&] { return shown() == platform::QuickLookView::Kind::Picture; }));
+
+    // A folder empties the pane and says so.
+    select(u"docs/sub"_qs);
+    EXPECT_EQ(shown(), platform::QuickLookView::Kind::Empty);
+    EXPECT_TRUE(content->previewLabel()->isVisible());
+    EXPECT_FALSE(content->previewLabel()->text().isEmpty());
+    // Shown again from the cache, without a job.
+    select(u"docs/readme.txt"_qs);
+    EXPECT_EQ(shown(), platform::QuickLookView::Kind::Text);
+}
+
+TEST_F(PreviewProgramTest, DraggedEntriesAreWrittenWholeBeforeTheyAreOffered) {
+    open(makeArchive(folder));
+    // One child of docs is cached by the preview; the folder is still written with all it holds.
+    select(u"docs/readme.txt"_qs);
+    ASSERT_TRUE(waitUntil([&] { return shown() == platform::QuickLookView::Kind::Text; }));
+    const auto entry = [&](const QString& path) { return model->itemAt(find(path)); };
+    std::unique_ptr<QMimeData> data(content->dragData({entry(u"docs"_qs), entry(u"a/x.txt"_qs)}));
+    ASSERT_TRUE(data);
+    const QList<QUrl> urls = data->urls();
+    ASSERT_EQ(urls.size(), 2);
+    EXPECT_EQ(readAll(urls[0].toLocalFile() + u"/sub/deep.txt"_qs), u"deep\n"_qs);
+    EXPECT_TRUE(QFile::exists(urls[0].toLocalFile() + u"/picture.png"_qs));
+    EXPECT_EQ(readAll(urls[1].toLocalFile()), u"from a\n"_qs);
+
+    // Closing leaves the cache alone: a drop target may still be copying from it.
+    window->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(readAll(urls[1].toLocalFile()), u"from a\n"_qs);
+}
+
+TEST_F(PreviewProgramTest, AsksForThePasswordEachTimeAndKeepsNone) {
+    const QString archive = makeArchive(folder, QStringLiteral("sesame"));
+    open(archive); // names are listed without a password
+
+    // Declined: the pane stays as it was.
+    select(u"top.txt"_qs);
+    ASSERT_TRUE(waitUntil([&] { return passwordPrompt() != nullptr; }));
+    passwordPrompt()->reject();
+    QTest::qWait(300);
+    EXPECT_EQ(shown(), platform::QuickLookView::Kind::Empty);
+
+    select(u"docs/readme.txt"_qs);
+    ASSERT_TRUE(waitUntil([&] { return passwordPrompt() != nullptr; }));
+    QInputDialog* prompt = passwordPrompt();
+    EXPECT_EQ(prompt->findChild<QLineEdit*>()->echoMode(), QLineEdit::Password);
+    prompt->setTextValue(QStringLiteral("sesame"));
+    prompt->accept();
+    ASSERT_TRUE(waitUntil([&] { return shown() == platform::QuickLookView::Kind::Text; }));
+    EXPECT_EQ(readAll(content->preview()->shownPath()), u"Read me first.\n"_qs);
+    window->close();
+    QCoreApplication::processEvents();
+
+    // A second window of the same archive knows nothing of the first one's password.
+    QNLAPreviewWrapper::cleanTemporaryDirectoryCache();
+    open(archive);
+    select(u"docs/readme.txt"_qs);
+    EXPECT_TRUE(waitUntil([&] { return passwordPrompt() != nullptr; }));
+}
+
+// The program itself, as the desktop starts it.
+struct Refusal {
+    const char* name;
+    std::function<QStringList(const QString& folder)> arguments;
+    const char* says;
+};
+
+void PrintTo(const Refusal& refusal, std::ostream* out) {
+    *out << refusal.name;
+}
+
+class PreviewProgramRefuses : public testing::TestWithParam<Refusal> {};
+
+TEST_P(PreviewProgramRefuses, WithAMessageAndAFailingStatus) {
+    const QString folder = TestSession::instance().makeFolder(QStringLiteral("refused"));
+    QFile text(folder + u"/notes.txt"_qs);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("no archive here\n");
+    text.close();
+
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
+    environment.insert(QStringLiteral("LANGUAGE"), QStringLiteral("en"));
+    program.setProcessEnvironment(environment);
+    program.start(TestSession::buildDir() + u"/bin/braxen-preview"_qs, GetParam().arguments(folder));
+    ASSERT_TRUE(program.waitForFinished(20000)) << "still running";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_NE(program.exitCode(), 0);
+    const QString errors = QString::fromUtf8(program.readAllStandardError());
+    EXPECT_TRUE(errors.contains(QLatin1String(GetParam().says))) << errors.toStdString();
+    EXPECT_EQ(applicationState(), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PreviewProgramRefuses,
+    testing::Values(
+        Refusal{"Missing", [](const QString& f) { return QStringList{f + u"/gone.zip"_qs}; },
+                "there is no such file"},
+        Refusal{"NotAnArchive", [](const QString& f) { return QStringList{f + u"/notes.txt"_qs}; },
+                "not an archive"},
+        Refusal{"AFolder", [](const QString& f) { return QStringList{f}; }, "there is no such file"},
+        Refusal{"NoFile", [](const QString&) { return QStringList{}; }, "Name the one archive"}),
+    [](const testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
