@@ -467,7 +467,7 @@ TEST_F(MainWindowTest, ExtractingTheSelectedArchivesFillsTheirRowsAndTheirFolder
     QNDefaults::set(false, QStringLiteral("autoExitOnTaskCompletion"));
     const QString archive = makeZip(folder, QStringLiteral("report.zip"));
     const QString damaged =
-        makeFile(folder, QStringLiteral("damaged.zip"), QByteArray("PK\x03\x04 not really", 20));
+        makeFile(folder, QStringLiteral("damaged.zip"), QByteArray("PK\x03\x04 not really"));
     const QString text = makeFile(folder, QStringLiteral("plain.txt"));
     list->appendFiles(urls({archive, damaged, text}));
     settle();
