@@ -1,7 +1,8 @@
 #include "platform/core/UserNotifications.h"
 
-#include "tests/platform/BusPeer.h"
 #include "tests/platform/QtPrinters.h"
+#include "tests/support/BusPeer.h"
+#include "tests/support/NotificationServerPeer.h"
 
 #include <QDBusMessage>
 #include <QMutex>
@@ -19,57 +20,10 @@ namespace {
 const QString notificationsPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString notificationsInterface = QStringLiteral("org.freedesktop.Notifications");
 
-/// A notification server on the bus: numbers what it is given and keeps the last request.
-class NotificationServer : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
-public:
-    explicit NotificationServer(QStringList capabilities)
-        : m_capabilities(std::move(capabilities)) {}
-
-    struct Shown {
-        QString appName, icon, summary, body;
-        QStringList actions;
-        QVariantMap hints;
-    };
-    Shown last() const {
-        QMutexLocker lock(&m_mutex);
-        return m_last;
-    }
-    QList<quint32> closeRequests() const {
-        QMutexLocker lock(&m_mutex);
-        return m_closeRequests;
-    }
-
-public Q_SLOTS:
-    QStringList GetCapabilities() { return m_capabilities; }
-    quint32 Notify(const QString& appName, quint32, const QString& icon, const QString& summary,
-                   const QString& body, const QStringList& actions, const QVariantMap& hints, qint32) {
-        QMutexLocker lock(&m_mutex);
-        m_last = {appName, icon, summary, body, actions, hints};
-        return ++m_next;
-    }
-    void CloseNotification(quint32 id) {
-        QMutexLocker lock(&m_mutex);
-        m_closeRequests << id;
-    }
-    QString GetServerInformation(QString& vendor, QString& version, QString& protocolVersion) {
-        vendor = version = protocolVersion = QStringLiteral("test");
-        return QStringLiteral("test");
-    }
-
-private:
-    QStringList m_capabilities;
-    mutable QMutex m_mutex;
-    Shown m_last;
-    QList<quint32> m_closeRequests;
-    quint32 m_next = 40;
-};
-
 class UserNotificationsTest : public ::testing::Test {
 protected:
     void startServer(QStringList capabilities = {QStringLiteral("actions"), QStringLiteral("body")}) {
-        m_server = new NotificationServer(std::move(capabilities));
+        m_server = new NotificationServerPeer(std::move(capabilities));
         m_peer.serve(m_server, notificationsPath, QStringLiteral("org.freedesktop.Notifications"));
     }
     static void emitFrom(BusPeer& sender, const QString& name, const QVariantList& arguments) {
@@ -90,7 +44,7 @@ protected:
     }
 
     BusPeer m_peer;
-    NotificationServer* m_server = nullptr;
+    NotificationServerPeer* m_server = nullptr;
 };
 
 } // namespace
@@ -204,5 +158,3 @@ TEST(UserNotificationsWithoutBus, PostingFailsQuietly) {
     notification.summary = QStringLiteral("Done");
     EXPECT_FALSE(notifications.post(notification).has_value());
 }
-
-#include "UserNotificationsTest.moc"

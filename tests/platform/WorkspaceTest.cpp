@@ -1,8 +1,9 @@
 #include "platform/core/Workspace.h"
 
 #include "platform/core/Identifiers.h"
-#include "tests/platform/BusPeer.h"
 #include "tests/platform/QtPrinters.h"
+#include "tests/support/BusPeer.h"
+#include "tests/support/FileManagerPeer.h"
 #include "tests/support/TestSession.h"
 
 #include <QDir>
@@ -17,27 +18,6 @@
 using platform::Workspace;
 
 namespace {
-
-/// A file manager on the bus that records what it was asked to show.
-class FileManagerPeer : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
-public:
-    QStringList shown() const {
-        QMutexLocker lock(&m_mutex);
-        return m_shown;
-    }
-public Q_SLOTS:
-    void ShowItems(const QStringList& uris, const QString&) {
-        QMutexLocker lock(&m_mutex);
-        m_shown << uris;
-    }
-    void ShowFolders(const QStringList&, const QString&) {}
-
-private:
-    mutable QMutex m_mutex;
-    QStringList m_shown;
-};
 
 /// An application that is activatable on the bus, recording how it was started.
 class ApplicationPeer : public QObject {
