@@ -1,7 +1,7 @@
 #include "app/Common/Settings/QNDefaults.h"
 #include "app/Preview/QNAfterExtractionSteps.h"
 #include "app/Preview/SecureExtractViewController.h"
-#include "tests/platform/BusPeer.h"
+#include "tests/support/BusPeer.h"
 #include "tests/support/TestSession.h"
 
 #include <QAbstractButton>
