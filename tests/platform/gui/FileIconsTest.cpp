@@ -152,8 +152,9 @@ TEST(FileIcons, TheThemesIconWinsWhereTheThemeHasIt) {
     QIcon::setThemeSearchPaths({QFileInfo(theme).absolutePath()});
     QIcon::setThemeName(QStringLiteral("braxen-test"));
     ASSERT_TRUE(QIcon::hasThemeIcon(QStringLiteral("folder")))
-        << "the test theme was not found in " << QIcon::themeSearchPaths().join(u':').toStdString() << " theme "
-        << QIcon::themeName().toStdString() << " fallback " << QIcon::fallbackThemeName().toStdString();
+        << "the test theme was not found in " << QIcon::themeSearchPaths().join(u':').toStdString()
+        << " theme " << QIcon::themeName().toStdString() << " fallback "
+        << QIcon::fallbackThemeName().toStdString();
 
     EXPECT_EQ(render(FileIcons::folder(), 32).pixel(16, 16), qRgb(255, 0, 0));
     EXPECT_EQ(render(FileIcons::forMimeType(typeOf("inode/directory")), 32).pixel(16, 16), qRgb(255, 0, 0));
