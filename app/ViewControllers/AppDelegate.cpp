@@ -276,7 +276,12 @@ void AppDelegate::startUsageReporting() {
         userId = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
         QNDefaults::set(userId, usageIdKey);
     }
-    platform::UsageReports::start(userId, QLocale::territoryToCode(QLocale::system().territory()));
+    // The reports' country field carries the interface locale's language code.
+    const QLocale::Language language = QLocale().language();
+    const QString languageCode = language == QLocale::C || language == QLocale::AnyLanguage
+                                     ? QString()
+                                     : QLocale::languageToCode(language);
+    platform::UsageReports::start(userId, languageCode);
     platform::UsageReports::event(QStringLiteral("App_Launch"));
 }
 

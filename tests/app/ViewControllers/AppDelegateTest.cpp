@@ -11,6 +11,7 @@
 #include "app/ViewControllers/Preferences/PreferenceWindowController.h"
 #include "app/ViewControllers/StatusItem/StatusItemController.h"
 #include "app/ViewControllers/Tutorial/WelcomeWindowController.h"
+#include "platform/core/LoginItem.h"
 #include "platform/core/UsageReports.h"
 #include "tests/support/TestSession.h"
 
@@ -18,7 +19,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -75,6 +78,26 @@ TEST_F(AppDelegateTest, TheTrayMenusOpenItemBringsTheClosedWindowBack) {
     open->trigger();
     EXPECT_TRUE(QTest::qWaitFor([&] { return window->isVisible(); }));
     EXPECT_EQ(delegate->mainWindowController(), window);
+}
+
+TEST_F(AppDelegateTest, SwitchingStartAtLoginOffInTheTrayMenuRemovesTheAutostartEntry) {
+    QNDefaults::set(true, QStringLiteral("EnableAutoLaunch"));
+    const QString entry = platform::LoginItem::entryPath();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(entry).path()));
+    QFile file(entry);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Desktop Entry]\nType=Application\nExec=true\n");
+    file.close();
+
+    braxen::StatusItemController* tray = delegate->statusItemController();
+    tray->showStatusMenu();
+    ASSERT_NE(tray->statusMenu(), nullptr);
+    auto* item = tray->statusMenu()->findChild<QAction*>(QStringLiteral("autoLoginItem"));
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->isChecked());
+    item->trigger();
+    EXPECT_FALSE(QNDefaults::boolean(QStringLiteral("EnableAutoLaunch"), true));
+    EXPECT_FALSE(QFileInfo::exists(entry));
 }
 
 TEST_F(AppDelegateTest, ThePasswordButtonOpensPreferencesOnThePasswordTabAndSettingsKeepsTheTab) {
