@@ -62,7 +62,10 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationDomain(QStringLiteral("qn.com"));
     QApplication::setApplicationName(QStringLiteral("Braxen"));
     QApplication::setApplicationVersion(QStringLiteral(BRAXEN_VERSION));
+    // Wayland finds our desktop entry, and with it our icon, by this name.
     QApplication::setDesktopFileName(platform::Identifiers::application);
+    // Numbers, dates and sizes follow the interface language the user chose, in every window.
+    QNDefaults::adoptLanguageAsDefaultLocale();
 
     // Without a desktop that names an icon theme, the one most desktops ship serves; rows fall
     // back to bundled pictures when there is none at all.

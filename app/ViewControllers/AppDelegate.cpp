@@ -1,5 +1,6 @@
 #include "app/ViewControllers/AppDelegate.h"
 
+#include "app/Common/Notifications/NotificationsManager.h"
 #include "app/Common/Passwords/QNPasswordManager.h"
 #include "app/Common/Settings/LocalizedString.h"
 #include "app/Common/Settings/QNDefaults.h"
@@ -9,8 +10,15 @@
 #include "app/Common/Support/NotificationNames.h"
 #include "app/Common/Support/QNBookMarkCacher.h"
 #include "app/Common/Support/ServerConfigHelper.h"
+#include "app/Promotion/MoreToolsViewController.h"
+#include "app/Promotion/PromoteStikkoViewController.h"
 #include "app/ViewControllers/MainMenuController.h"
 #include "app/ViewControllers/MainWindowController.h"
+#include "app/ViewControllers/Preferences/PreferenceGeneralVC.h"
+#include "app/ViewControllers/Preferences/PreferenceTabViewController.h"
+#include "app/ViewControllers/Preferences/PreferenceWindowController.h"
+#include "app/ViewControllers/StatusItem/StatusItemController.h"
+#include "app/ViewControllers/Tutorial/WelcomeWindowController.h"
 #include "archive/QNLAPreviewWrapper.h"
 #include "platform/core/DistributedNotifications.h"
 #include "platform/core/Identifiers.h"
@@ -19,10 +27,11 @@
 #include "platform/core/Paths.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/core/TreeRemoval.h"
+#include "platform/core/UsageReports.h"
 #include "platform/core/Workspace.h"
+#include "platform/widgets/DockIcon.h"
 #include "platform/widgets/Popover.h"
 #include "platform/widgets/Sheet.h"
-#include "platform/widgets/StatusItem.h"
 
 #include <QApplication>
 #include <QDir>
@@ -44,9 +53,7 @@ AppDelegate* g_delegate = nullptr;
 AppDelegate::AppDelegate(QObject* parent)
     : QObject(parent)
     , m_openPanel(new QFileDialog)
-    , m_popover(std::make_unique<platform::Popover>())
-    , m_statusItem(
-          std::make_unique<platform::StatusItem>(QIcon(QStringLiteral(":/images/statusBarIcon.svg")))) {
+    , m_statusItemController(std::make_unique<braxen::StatusItemController>()) {
     g_delegate = this;
     m_openPanel->setObjectName(QStringLiteral("openPanel"));
     // Our own panel behaves the same on every desktop and can be a sheet of the window.
@@ -62,10 +69,31 @@ AppDelegate::AppDelegate(QObject* parent)
     }
     if (auto* splitter = m_openPanel->findChild<QSplitter*>(QStringLiteral("splitter")))
         splitter->setSizes({170, 730});
-    m_popover->setObjectName(QStringLiteral("popover"));
+    m_statusItemController->popover().setObjectName(QStringLiteral("popover"));
+    m_statusItemController->setOpenPanel(m_openPanel);
+    m_statusItemController->setMainWindowFinder([this]() -> QWidget* { return m_mainWindowController; });
+    m_statusItemController->setPromotePasteFactory([this]() -> QWidget* {
+        auto* promotion = new PromoteStikkoViewController;
+        connect(promotion, &PromoteStikkoViewController::usageEvent, this,
+                [](const QString& name) { platform::UsageReports::event(name); });
+        connect(promotion, &PromoteStikkoViewController::closeRequested, m_statusItemController.get(),
+                &braxen::StatusItemController::closePopover);
+        return promotion;
+    });
+    connect(m_statusItemController.get(), &braxen::StatusItemController::openMainWindowRequested, this,
+            &AppDelegate::openMainWindow);
+    connect(m_statusItemController.get(), &braxen::StatusItemController::quitRequested, qApp,
+            &QCoreApplication::quit, Qt::QueuedConnection);
+    connect(m_statusItemController.get(), &braxen::StatusItemController::autoLaunchChanged, this,
+            &AppDelegate::applyLoginItem);
+    connect(m_statusItemController.get(), &braxen::StatusItemController::usageEvent, this,
+            [](const QString& name) { platform::UsageReports::event(name); });
 }
 
 AppDelegate::~AppDelegate() {
+    m_preferenceWindow.reset();
+    m_welcomeWindow.reset();
+    m_statusItemController.reset();
     m_ownedMainWindow.reset();
     delete m_openPanel.data();
     if (g_delegate == this)
@@ -90,10 +118,12 @@ void AppDelegate::showMainWindowAtStart() {
         connect(m_mainMenu, &MainMenuController::aboutRequested, this, &AppDelegate::showAbout);
         connect(m_ownedMainWindow.get(), &MainWindowController::tutorialRequested, this,
                 &AppDelegate::showWelcomeWindow);
-        // The preferences window and the more-tools page are not part of this window; until
-        // they exist, their commands have nothing to open.
         connect(m_mainMenu, &MainMenuController::openPreferenceWindow, m_ownedMainWindow.get(),
                 &MainWindowController::actionOpenPreference);
+        connect(m_ownedMainWindow.get(), &MainWindowController::preferencesRequested, this,
+                &AppDelegate::showPreferences);
+        connect(m_ownedMainWindow.get(), &MainWindowController::moreToolsRequested, this,
+                &AppDelegate::showMoreTools);
     }
     m_ownedMainWindow->show();
 }
@@ -114,15 +144,13 @@ void AppDelegate::applicationDidFinishLaunching(const LaunchOptions& options) {
     startUsageReporting();
     // 6. The launch does not wait for it.
     ServerConfigHelper::shared().fetchServerConfig();
-    // 7. User notifications' answers are taken by the notifications manager once it exists.
+    // 7. From here on, presses on our notifications are answered.
+    connect(&NotificationsManager::shared(), &NotificationsManager::openMainWindowRequested, this,
+            &AppDelegate::openMainWindow, Qt::UniqueConnection);
     // 8.
     clearWebCache();
     // 9.
-    if (m_statusItem) {
-        connect(m_statusItem.get(), &platform::StatusItem::leftClicked, this, &AppDelegate::togglePopover);
-        connect(m_statusItem.get(), &platform::StatusItem::rightClicked, this, &AppDelegate::togglePopover);
-        m_statusItem->setVisible(true);
-    }
+    m_statusItemController->show();
     // 10. Bookmarks may take a while; the user can work meanwhile.
     loadBookmarksThenStartMonitor();
     // 11.
@@ -131,7 +159,9 @@ void AppDelegate::applicationDidFinishLaunching(const LaunchOptions& options) {
     // page has already read the one that started us, as it was shown first.
     if (!options.isDefaultLaunch)
         AppGroupDefaults::setRightMouseSelectedUrls(std::nullopt);
-    // 13. Leaving the task bar needs a tray to come back from; that follows the status menu.
+    // 13. Leaving the task bar needs a tray to come back from; without one this changes nothing.
+    if (QNDefaults::boolean(QStringLiteral("enableHideDockerIcon"), false))
+        platform::DockIcon::setHidden(true);
     // 14.
     if (!QNDefaults::boolean(QStringLiteral("alreadyShowTutorial"), false)) {
         showWelcomeWindow();
@@ -186,14 +216,32 @@ void AppDelegate::openMainWindow() {
     window->activateWindow();
 }
 
-void AppDelegate::togglePopover() {
-    // The status menu and its popovers join here; until then the item brings the window back.
-    openMainWindow();
+void AppDelegate::showWelcomeWindow() {
+    if (!m_welcomeWindow) {
+        m_welcomeWindow = std::make_unique<braxen::WelcomeWindowController>();
+    }
+    m_welcomeWindow->showWindow();
 }
 
-void AppDelegate::showWelcomeWindow() {
-    // The tutorial window is shown here once it exists.
-    APP_LOG_INFO("Tutorial asked for");
+void AppDelegate::showPreferences(int tabIndex) {
+    if (!m_preferenceWindow) {
+        m_preferenceWindow = std::make_unique<PreferenceWindowController>();
+        // Choosing a folder to watch starts the same monitor, and the same listening for its
+        // finds, as the launch does.
+        m_preferenceWindow->tabViewController()->generalItem()->startDownloadMonitorIfNeeded =
+            [self = QPointer<AppDelegate>(this)] {
+                if (self)
+                    self->startDownloadMonitorIfNeeded();
+            };
+    }
+    if (tabIndex >= 0 && tabIndex < m_preferenceWindow->tabViewController()->count())
+        m_preferenceWindow->tabViewController()->setCurrentIndex(tabIndex);
+    m_preferenceWindow->showWindow();
+}
+
+void AppDelegate::showMoreTools() {
+    if (m_mainWindowController)
+        MoreToolsViewController::present(m_mainWindowController);
 }
 
 void AppDelegate::localizeMainMenu() {
@@ -204,24 +252,37 @@ void AppDelegate::localizeMainMenu() {
 void AppDelegate::configureLoginItem() {
     const bool helperRunning = platform::Workspace::isApplicationRunning(platform::Identifiers::helper);
     // The switch is applied at every launch, so an entry removed behind our back comes back.
-    if (QNDefaults::boolean(QStringLiteral("EnableAutoLaunch"), false)) {
-        const bool enabled = platform::LoginItem::setEnabled(true);
-        std::puts(enabled ? "Login item enabled" : "Login item could not be enabled");
-        std::fflush(stdout);
-    } else {
-        platform::LoginItem::setEnabled(false);
-    }
+    applyLoginItem(QNDefaults::boolean(QStringLiteral("EnableAutoLaunch"), false));
     // The helper, when it runs, is told that we are here and may quit.
     if (helperRunning)
         platform::DistributedNotifications::post(QStringLiteral("KillLaucher"),
                                                  platform::Identifiers::application);
 }
 
+void AppDelegate::applyLoginItem(bool enabled) {
+    if (enabled) {
+        const bool done = platform::LoginItem::setEnabled(true);
+        std::puts(done ? "Login item enabled" : "Login item could not be enabled");
+        std::fflush(stdout);
+    } else {
+        platform::LoginItem::setEnabled(false);
+    }
+}
+
 void AppDelegate::startUsageReporting() {
-    // One id per installation, made at the first launch.
-    if (QNDefaults::object(QStringLiteral("UUID")).toString().isEmpty())
-        QNDefaults::set(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), QStringLiteral("UUID"));
-    APP_LOG_INFO("App_Launch");
+    // One id per installation, made at the first launch; it names no person.
+    QString userId = QNDefaults::object(usageIdKey).toString();
+    if (userId.isEmpty()) {
+        userId = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+        QNDefaults::set(userId, usageIdKey);
+    }
+    // The reports' country field carries the interface locale's language code.
+    const QLocale::Language language = QLocale().language();
+    const QString languageCode = language == QLocale::C || language == QLocale::AnyLanguage
+                                     ? QString()
+                                     : QLocale::languageToCode(language);
+    platform::UsageReports::start(userId, languageCode);
+    platform::UsageReports::event(QStringLiteral("App_Launch"));
 }
 
 void AppDelegate::clearWebCache() {
@@ -240,7 +301,8 @@ void AppDelegate::loadBookmarksThenStartMonitor() {
 }
 
 void AppDelegate::startDownloadMonitorIfNeeded() {
-    // The download monitor starts here once it exists: "MonitorDownloadFolder" and "DownloadFolder".
+    if (m_statusItemController)
+        m_statusItemController->startDownloadMonitorIfNeeded();
 }
 
 void AppDelegate::showAbout() {

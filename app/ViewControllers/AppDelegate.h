@@ -10,15 +10,19 @@
 #include <memory>
 
 class MainMenuController;
+class PreferenceWindowController;
+namespace braxen {
+class StatusItemController;
+class WelcomeWindowController;
+} // namespace braxen
 namespace platform {
-class Popover;
 class SingleInstance;
-class StatusItem;
 } // namespace platform
 
-/// The application's delegate: it owns the shared open panel, the status item and its popover,
-/// makes the main window, runs the launch steps once the window is shown, answers files the
-/// desktop asks us to open and a second start's requests, and tidies up at the end.
+/// The application's delegate: it owns the shared open panel, the status item, the tutorial
+/// and preferences windows, makes the main window, runs the launch steps once the window is
+/// shown, answers files the desktop asks us to open and a second start's requests, and tidies
+/// up at the end.
 class AppDelegate : public QObject {
     Q_OBJECT
 public:
@@ -29,8 +33,10 @@ public:
     static AppDelegate* shared();
 
     QFileDialog* openPanel() const { return m_openPanel; }
-    platform::Popover* popover() const { return m_popover.get(); }
-    platform::StatusItem* statusItem() const { return m_statusItem.get(); }
+    braxen::StatusItemController* statusItemController() const { return m_statusItemController.get(); }
+    /// Null until they are first asked for.
+    braxen::WelcomeWindowController* welcomeWindow() const { return m_welcomeWindow.get(); }
+    PreferenceWindowController* preferenceWindow() const { return m_preferenceWindow.get(); }
     MainWindowController* mainWindowController() const { return m_mainWindowController; }
     MainMenuController* mainMenuController() const { return m_mainMenu; }
 
@@ -55,8 +61,13 @@ public:
     void attach(platform::SingleInstance* instance);
 
     void openMainWindow();
-    void togglePopover();
     void showWelcomeWindow();
+    /// Shows the preferences on that tab, or on the one shown last when -1.
+    void showPreferences(int tabIndex);
+    void showMoreTools();
+
+    /// The user-defaults key of the installation's random id, which usage reports carry.
+    static inline const QString usageIdKey = QStringLiteral("UUID");
 
     /// How long files opened by the desktop wait before the window comes forward.
     static constexpr int openedFilesDelayMs = 250;
@@ -64,6 +75,7 @@ public:
 private:
     void localizeMainMenu();
     void configureLoginItem();
+    void applyLoginItem(bool enabled);
     void startUsageReporting();
     void clearWebCache();
     void loadBookmarksThenStartMonitor();
@@ -73,8 +85,9 @@ private:
     // A window that shows the panel as its sheet becomes its parent; whoever goes first, the
     // pointer knows.
     QPointer<QFileDialog> m_openPanel;
-    std::unique_ptr<platform::Popover> m_popover;
-    std::unique_ptr<platform::StatusItem> m_statusItem;
+    std::unique_ptr<braxen::StatusItemController> m_statusItemController;
+    std::unique_ptr<braxen::WelcomeWindowController> m_welcomeWindow;
+    std::unique_ptr<PreferenceWindowController> m_preferenceWindow;
     std::unique_ptr<MainWindowController> m_ownedMainWindow;
     QPointer<MainWindowController> m_mainWindowController;
     MainMenuController* m_mainMenu = nullptr;

@@ -4,6 +4,7 @@
 #include "app/Common/Support/Addresses.h"
 #include "app/Controls/ControlFont.h"
 #include "app/Controls/MouseHoverSensitiveButton.h"
+#include "app/Promotion/BundledPage.h"
 #include "app/ViewControllers/MainPage/FileListRules.h"
 #include "app/ViewControllers/MainPage/FileTableView.h"
 #include "app/ViewControllers/MainPage/QNFileListViewController.h"
@@ -120,8 +121,11 @@ void MainWindowController::openSupportPage(QObject* sender) {
     const QString region = QLocale::territoryToCode(QLocale().territory());
     const QUrl url(braxen::Addresses::value(
         mainpage::supportPageEntry(region.isEmpty() ? QStringLiteral("unknown") : region)));
+    // A build that names no support page still lets people write to us.
     if (url.isValid() && !url.isRelative())
         platform::Workspace::open(url);
+    else
+        promotion::showBundledPage(promotion::BundledPage::feedback, this);
     if (auto* button = qobject_cast<MouseHoverSensitiveButton*>(sender)) {
         button->setIsMoseHovering(false);
         button->update();

@@ -4,6 +4,7 @@
 #include "app/Common/Settings/QNDefaults.h"
 #include "app/Common/Shared/AppGroupDefaults.h"
 #include "platform/core/Paths.h"
+#include "platform/core/UsageReports.h"
 #include "tests/support/TestSession.h"
 
 #include <QDeadlineTimer>
@@ -57,12 +58,12 @@ QProcessEnvironment environmentFor(const QString& display) {
     return environment;
 }
 
-// The ids of the windows named exactly "Braxen" on the display.
-QString findWindow(const QString& display) {
+// The ids of the visible windows whose name matches, by default the main window's.
+QString findWindow(const QString& display, const QString& name = QStringLiteral("^Braxen$")) {
     QProcess search;
     search.setProcessEnvironment(environmentFor(display));
-    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                             QStringLiteral("--name"), QStringLiteral("^Braxen$")});
+    search.start(QStringLiteral("xdotool"),
+                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), name});
     search.waitForFinished(5000);
     return QString::fromLatin1(search.readAllStandardOutput()).trimmed();
 }
@@ -154,6 +155,24 @@ TEST_F(BraxenProgramTest, AFileManagerRequestParkedBeforeTheStartIsPerformed) {
     const QByteArray lines = log.readAll();
     EXPECT_TRUE(lines.contains("Compression asked for 2 rows")) << lines.toStdString();
     EXPECT_FALSE(AppGroupDefaults::RightMouseSelectedUrls().has_value());
+}
+
+TEST_F(BraxenProgramTest, TheFirstLaunchShowsTheTutorialAndRecordsTheLaunchTheNextNoTutorial) {
+    const QString tutorial = QStringLiteral("^Welcome to Braxen$");
+    start();
+    ASSERT_TRUE(waitFor([&] { return !findWindow(display.name(), tutorial).isEmpty(); }, 20000))
+        << "no tutorial at the first launch";
+    EXPECT_FALSE(findWindow(display.name()).isEmpty());
+    app.terminate();
+    ASSERT_TRUE(app.waitForFinished(10000));
+    QFile usage(platform::UsageReports::filePath());
+    ASSERT_TRUE(usage.open(QIODevice::ReadOnly)) << usage.fileName().toStdString();
+    EXPECT_TRUE(usage.readAll().contains("\"App_Launch\""));
+
+    start();
+    ASSERT_TRUE(waitFor([&] { return !findWindow(display.name()).isEmpty(); }, 20000));
+    QThread::msleep(1000);
+    EXPECT_TRUE(findWindow(display.name(), tutorial).isEmpty()) << "the tutorial showed again";
 }
 
 TEST_F(BraxenProgramTest, StartsWithoutASessionBus) {

@@ -1,6 +1,5 @@
 #include "app/ViewControllers/Preferences/PreferenceGeneralVC.h"
 
-#include "app/Common/Monitoring/QNMonitorDownloads.h"
 #include "app/Common/Settings/LocalizedString.h"
 #include "app/Common/Settings/QNDefaults.h"
 #include "app/Common/Support/NotificationNames.h"
@@ -25,17 +24,6 @@ const QString kMonitorDownloadFolder = QStringLiteral("MonitorDownloadFolder");
 const QString kDownloadFolder = QStringLiteral("DownloadFolder");
 const QString kAddFileBehavior = QStringLiteral("AddFileBehavior");
 const QString kMaximumTasks = QStringLiteral("MaximumTasks");
-
-// The application delegate's start-if-needed routine (it also registers the status item's
-// listener for new archives) is not part of this tree yet; until it is, the tab starts the
-// monitor under the same conditions, and the status item hears its reports from its next start.
-void startDownloadMonitorIfNeeded() {
-    const QVariant folder = QNDefaults::object(kDownloadFolder);
-    if (!QNDefaults::boolean(kMonitorDownloadFolder, false) || folder.typeId() != QMetaType::QString ||
-        folder.toString().isEmpty())
-        return;
-    QNMonitorDownloads::shared().startMonitor();
-}
 
 } // namespace
 
@@ -209,7 +197,8 @@ void PreferenceGeneralVC::folderChosen() {
     // Choosing a folder to watch means watching it.
     QNDefaults::set(true, kMonitorDownloadFolder);
     ui->monitorDownloadBtn->setChecked(true);
-    startDownloadMonitorIfNeeded();
+    if (startDownloadMonitorIfNeeded)
+        startDownloadMonitorIfNeeded();
 }
 
 void PreferenceGeneralVC::changeRunningTasksAction() {

@@ -3,6 +3,7 @@
 #include "app/ViewControllers/Preferences/PreferenceBaseVC.h"
 
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -24,6 +25,10 @@ public:
     static constexpr qint64 maximumTasks = 10;
 
     const QStringList& availableLanguages() const { return m_availableLanguages; }
+
+    /// The application's routine that starts the download monitor when it is switched on and
+    /// has a folder, and listens for its finds; run once a folder has been chosen.
+    std::function<void()> startDownloadMonitorIfNeeded;
 
 protected:
     void viewDidLoad() override;

@@ -97,14 +97,22 @@ TEST_F(GeneralTab, DownloadFolderNoneRestoreAndGone) {
 TEST_F(GeneralTab, ChoosingAFolderStoresItGrantsItAndStartsMonitoring) {
     const QString watched = folder(QStringLiteral("Watched here"));
     open(PreferenceTabViewController::general);
+    // The application's routine, as the delegate passes it in.
+    int starts = 0;
+    window->tabViewController()->generalItem()->startDownloadMonitorIfNeeded = [&] {
+        ++starts;
+        QNMonitorDownloads::shared().startMonitor();
+    };
     auto* popup = child<QComboBox>("downloadMonitorPopupBtn");
     pick(popup, popup->count() - 1);
     answerOpenPanel({});
     EXPECT_FALSE(QNDefaults::object(QStringLiteral("DownloadFolder")).isValid());
     EXPECT_EQ(popup->currentIndex(), 0);
+    EXPECT_EQ(starts, 0);
 
     pick(popup, popup->count() - 1);
     answerOpenPanel(watched);
+    EXPECT_EQ(starts, 1);
     EXPECT_EQ(QNDefaults::object(QStringLiteral("DownloadFolder")).toString(), watched);
     EXPECT_TRUE(QNBookMarkCacher::shared().currentBookMarks().contains(watched));
     EXPECT_TRUE(QNDefaults::boolean(QStringLiteral("MonitorDownloadFolder"), false));

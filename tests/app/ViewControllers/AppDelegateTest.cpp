@@ -1,0 +1,173 @@
+// The application delegate with everything it connects: the tray menu, the toolbar's windows
+// (preferences, tutorial, more tools, feedback) and what the launch records.
+#include "app/ViewControllers/AppDelegate.h"
+
+#include "app/Common/Settings/QNDefaults.h"
+#include "app/Promotion/BundledPage.h"
+#include "app/Promotion/MoreToolsViewController.h"
+#include "app/Promotion/WebView.h"
+#include "app/ViewControllers/MainWindowController.h"
+#include "app/ViewControllers/Preferences/PreferenceTabViewController.h"
+#include "app/ViewControllers/Preferences/PreferenceWindowController.h"
+#include "app/ViewControllers/StatusItem/StatusItemController.h"
+#include "app/ViewControllers/Tutorial/WelcomeWindowController.h"
+#include "platform/core/LoginItem.h"
+#include "platform/core/UsageReports.h"
+#include "tests/support/TestSession.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class AppDelegateTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        delegate = std::make_unique<AppDelegate>();
+        delegate->showMainWindowAtStart();
+        window = delegate->mainWindowController();
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    }
+    void TearDown() override {
+        // Sheets and pages left open close with the window.
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible())
+                dialog->reject();
+        delegate.reset();
+    }
+    void click(const char* name) {
+        auto* button = window->findChild<QAbstractButton*>(QLatin1String(name));
+        ASSERT_NE(button, nullptr) << name;
+        button->click();
+        QCoreApplication::processEvents();
+    }
+    // The visible dialog of that object name, waiting for it to show.
+    QDialog* shownDialog(const QString& name) {
+        QDialog* found = nullptr;
+        [[maybe_unused]] const bool shown = QTest::qWaitFor([&] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (widget->objectName() == name && widget->isVisible())
+                    found = qobject_cast<QDialog*>(widget);
+            return found != nullptr;
+        });
+        return found;
+    }
+
+    std::unique_ptr<AppDelegate> delegate;
+    MainWindowController* window = nullptr;
+};
+
+TEST_F(AppDelegateTest, TheTrayMenusOpenItemBringsTheClosedWindowBack) {
+    window->close();
+    ASSERT_FALSE(window->isVisible());
+    braxen::StatusItemController* tray = delegate->statusItemController();
+    ASSERT_NE(tray, nullptr);
+    tray->showStatusMenu();
+    ASSERT_NE(tray->statusMenu(), nullptr);
+    auto* open = tray->statusMenu()->findChild<QAction*>(QStringLiteral("openItem"));
+    ASSERT_NE(open, nullptr);
+    open->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->isVisible(); }));
+    EXPECT_EQ(delegate->mainWindowController(), window);
+}
+
+TEST_F(AppDelegateTest, SwitchingStartAtLoginOffInTheTrayMenuRemovesTheAutostartEntry) {
+    QNDefaults::set(true, QStringLiteral("EnableAutoLaunch"));
+    const QString entry = platform::LoginItem::entryPath();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(entry).path()));
+    QFile file(entry);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Desktop Entry]\nType=Application\nExec=true\n");
+    file.close();
+
+    braxen::StatusItemController* tray = delegate->statusItemController();
+    tray->showStatusMenu();
+    ASSERT_NE(tray->statusMenu(), nullptr);
+    auto* item = tray->statusMenu()->findChild<QAction*>(QStringLiteral("autoLoginItem"));
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->isChecked());
+    item->trigger();
+    EXPECT_FALSE(QNDefaults::boolean(QStringLiteral("EnableAutoLaunch"), true));
+    EXPECT_FALSE(QFileInfo::exists(entry));
+}
+
+TEST_F(AppDelegateTest, ThePasswordButtonOpensPreferencesOnThePasswordTabAndSettingsKeepsTheTab) {
+    EXPECT_EQ(delegate->preferenceWindow(), nullptr);
+    click("passwordButton");
+    PreferenceWindowController* preferences = delegate->preferenceWindow();
+    ASSERT_NE(preferences, nullptr);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(preferences));
+    EXPECT_EQ(preferences->tabViewController()->currentIndex(), PreferenceTabViewController::password);
+
+    preferences->tabViewController()->setCurrentIndex(PreferenceTabViewController::extraction);
+    preferences->close();
+    click("settingsButton");
+    EXPECT_EQ(delegate->preferenceWindow(), preferences) << "made once";
+    EXPECT_TRUE(preferences->isVisible());
+    EXPECT_EQ(preferences->tabViewController()->currentIndex(), PreferenceTabViewController::extraction);
+}
+
+TEST_F(AppDelegateTest, TheTutorialShowsAtTheFirstLaunchOnlyAndAgainFromTheTipsButton) {
+    delegate->applicationDidFinishLaunching({});
+    braxen::WelcomeWindowController* tutorial = delegate->welcomeWindow();
+    ASSERT_NE(tutorial, nullptr);
+    EXPECT_TRUE(tutorial->isVisible());
+    EXPECT_TRUE(QNDefaults::boolean(QStringLiteral("alreadyShowTutorial"), false));
+
+    delegate.reset();
+    delegate = std::make_unique<AppDelegate>();
+    delegate->showMainWindowAtStart();
+    window = delegate->mainWindowController();
+    delegate->applicationDidFinishLaunching({});
+    EXPECT_EQ(delegate->welcomeWindow(), nullptr);
+
+    click("tipsButton");
+    ASSERT_NE(delegate->welcomeWindow(), nullptr);
+    EXPECT_TRUE(delegate->welcomeWindow()->isVisible());
+}
+
+TEST_F(AppDelegateTest, TheLaunchRecordsAppLaunchUnderOneStoredId) {
+    delegate->applicationDidFinishLaunching({});
+    const QString id = QNDefaults::object(AppDelegate::usageIdKey).toString();
+    EXPECT_EQ(id.size(), 36) << id.toStdString();
+    QFile file(platform::UsageReports::filePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+    const QByteArray lines = file.readAll();
+    EXPECT_TRUE(lines.contains("App_Launch")) << lines.toStdString();
+
+    // A later launch keeps the id.
+    delegate.reset();
+    delegate = std::make_unique<AppDelegate>();
+    delegate->showMainWindowAtStart();
+    delegate->applicationDidFinishLaunching({});
+    EXPECT_EQ(QNDefaults::object(AppDelegate::usageIdKey).toString(), id);
+}
+
+TEST_F(AppDelegateTest, MoreToolsAndFeedbackWithNoAddressOpenBundledPages) {
+    click("moreToolsButton");
+    QDialog* moreTools = shownDialog(QStringLiteral("MoreToolsViewController"));
+    ASSERT_NE(moreTools, nullptr);
+    auto* page = moreTools->findChild<promotion::WebView*>(QStringLiteral("webView"));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->url(), promotion::bundledPageUrl(promotion::BundledPage::moreTools));
+    moreTools->reject();
+
+    click("feedbackButton");
+    QDialog* feedback = shownDialog(QStringLiteral("BundledPageDialog"));
+    ASSERT_NE(feedback, nullptr);
+    auto* view = feedback->findChild<promotion::WebView*>(QStringLiteral("pageView"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->url(), promotion::bundledPageUrl(promotion::BundledPage::feedback));
+    EXPECT_FALSE(view->toPlainText().trimmed().isEmpty());
+}
+
+} // namespace
