@@ -6,6 +6,7 @@
 #include "app/Common/Support/AppLogger.h"
 #include "app/Controls/QNMessageHUD.h"
 #include "app/Preview/ArchivePreviewWindowController.h"
+#include "app/ViewControllers/MainPage/QNCompressionWorkflow.h"
 #include "app/ViewControllers/MainPage/QNExtractionWorkflow.h"
 #include "app/ViewControllers/MainPage/QNFileListViewController.h"
 #include "app/ViewControllers/MainPage/QNFrameworkAnswers.h"
@@ -45,6 +46,8 @@ QNViewController::QNViewController(QFileDialog* openPanel, QWidget* parent)
     m_answers = std::make_shared<QNFrameworkAnswers>(this);
     m_extraction->setWrapperDelegate(m_answers);
     extractionWorkflow = [this](const QList<QNFile>& files) { m_extraction->extractTargetFiles(files); };
+    m_compression = new QNCompressionWorkflow(this);
+    compressionWorkflow = [this](const QList<QNFile>& files) { m_compression->compressFiles(files); };
 }
 
 QNViewController::~QNViewController() {

@@ -12,6 +12,7 @@
 
 class QFileDialog;
 class QNFileListViewController;
+class QNCompressionWorkflow;
 class QNExtractionWorkflow;
 class QNFrameworkAnswers;
 class QNIncomingRequests;
@@ -33,6 +34,7 @@ public:
     QNFooterViewController* footerViewController() const { return m_footer; }
     QNIncomingRequests* incomingRequests() const { return m_incoming.get(); }
     QNExtractionWorkflow* extraction() const { return m_extraction; }
+    QNCompressionWorkflow* compression() const { return m_compression; }
     const MessageChannel& wormhole() const { return m_wormhole; }
 
     const QList<QNFile>& files() const;
@@ -48,8 +50,7 @@ public:
     /// Compresses the rows' files; an empty list is answered with a warning.
     void compressFiles(const QList<QNFile>& files);
 
-    /// Where non-empty requests go: extraction to QNExtractionWorkflow; compression plugs in
-    /// here, and until it does a request is only logged.
+    /// Where non-empty requests go: QNExtractionWorkflow and QNCompressionWorkflow.
     std::function<void(const QList<QNFile>&)> extractionWorkflow;
     std::function<void(const QList<QNFile>&)> compressionWorkflow;
 
@@ -68,5 +69,6 @@ private:
     QNFooterViewController* m_footer;
     std::unique_ptr<QNIncomingRequests> m_incoming;
     QNExtractionWorkflow* m_extraction;
+    QNCompressionWorkflow* m_compression;
     std::shared_ptr<QNFrameworkAnswers> m_answers;
 };
