@@ -5,6 +5,7 @@
 #include "app/ViewControllers/MainPage/QNFooterViewController.h"
 
 #include <QList>
+#include <QPointer>
 #include <QUrl>
 #include <QWidget>
 #include <functional>
@@ -17,6 +18,7 @@ class QNExtractionWorkflow;
 class QNFrameworkAnswers;
 class QNIncomingRequests;
 class QNOperationQueueManager;
+class RatingViewController;
 
 /// The main page, the content of the main window: the file list above the footer. It owns the
 /// action queue and its end of the message channel, and wires the page together; requests
@@ -54,6 +56,14 @@ public:
     std::function<void(const QList<QNFile>&)> extractionWorkflow;
     std::function<void(const QList<QNFile>&)> compressionWorkflow;
 
+    /// The main window's support page, which the rating prompt's dislike opens.
+    std::function<void()> openSupportPage;
+    /// The inline rating prompt, made on first use.
+    RatingViewController* ratingVC();
+    /// Shows the rating prompt over the list when it is due; checked once, when the page
+    /// first shows.
+    void showRatingPromptIfNeeded();
+
     // QNFooterViewControllerDelegate
     void footerDidRequestCompress() override;
     void footerDidRequestExtract() override;
@@ -71,4 +81,6 @@ private:
     QNExtractionWorkflow* m_extraction;
     QNCompressionWorkflow* m_compression;
     std::shared_ptr<QNFrameworkAnswers> m_answers;
+    QPointer<RatingViewController> m_ratingVC;
+    bool m_loaded = false;
 };

@@ -5,6 +5,8 @@
 #include "app/Common/Support/QNBookMarkCacher.h"
 #include "app/Controls/HUDNSView.h"
 #include "app/Preview/SecureExtractViewController.h"
+#include "app/Promotion/RatingViewController.h"
+#include "app/Promotion/ReferIOSViewController.h"
 #include "app/Prompts/ConfirmCompressionViewController.h"
 #include "app/ViewControllers/AppDelegate.h"
 #include "app/ViewControllers/MainPage/FileTableView.h"
@@ -15,12 +17,14 @@
 #include "app/ViewControllers/MainPage/QNViewController.h"
 #include "app/ViewControllers/MainWindowController.h"
 #include "platform/core/UsageReports.h"
+#include "platform/widgets/Popover.h"
 #include "tests/platform/BusPeer.h"
 #include "tests/support/TestSession.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -115,7 +119,7 @@ T* shownWidget(const QString& name) {
     return nullptr;
 }
 
-QStringList usageEvents() {
+QStringList usageEventsSoFar() {
     QStringList names;
     for (const QByteArray& line : contentOf(platform::UsageReports::filePath()).split('\n')) {
         const QString text = QString::fromUtf8(line);
@@ -146,7 +150,11 @@ protected:
                      QStringLiteral("org.freedesktop.FileManager1"));
         platform::UsageReports::start(QStringLiteral("tester"), QStringLiteral("SE"));
         QNDefaults::set(false, QStringLiteral("autoExitOnTaskCompletion"));
+        usageBefore = int(usageEventsSoFar().size());
         folder = TestSession::instance().makeFolder(QStringLiteral("files"));
+        openWindow();
+    }
+    void openWindow() {
         delegate = std::make_unique<AppDelegate>();
         delegate->showMainWindowAtStart();
         window = delegate->mainWindowController();
@@ -170,6 +178,8 @@ protected:
         QTest::qWait(0);
         return list->files();
     }
+    // The events this test sent.
+    QStringList usageEvents() const { return usageEventsSoFar().mid(usageBefore); }
     bool compressionsEnded() const { return page->compression()->unfinishedPaths().isEmpty(); }
 
     BusPeer m_peer;
@@ -182,6 +192,7 @@ protected:
     QNFooterViewController* footer = nullptr;
     FileTableView* table = nullptr;
     int restarts = 0;
+    int usageBefore = 0;
 };
 
 TEST_F(MainPageWorkflowTest, CompressingTheSelectedFilesThroughTheSheetMakesTheArchiveOfTheRow) {
@@ -321,6 +332,48 @@ TEST_F(MainPageWorkflowTest, AnExtractedProgramIsReviewedOrTheResultRevealed) {
     }
     EXPECT_EQ(usageEvents(),
               (QStringList{QStringLiteral("Extract_Success"), QStringLiteral("Extract_Success")}));
+    // Each run ended with an empty queue and was counted.
+    EXPECT_EQ(QNDefaults::integer(QStringLiteral("unarchiveCounter"), 0), 2);
+}
+
+TEST_F(MainPageWorkflowTest, TheRatingPromptShowsWhenThePageOpensOnceItIsDue) {
+    for (const int counted : {2, 3}) {
+        SCOPED_TRACE(counted);
+        delegate.reset();
+        QNDefaults::set(counted, QStringLiteral("unarchiveCounter"));
+        openWindow();
+        int supportPages = 0;
+        page->openSupportPage = [&] { ++supportPages; };
+        QTest::qWait(50);
+        auto* prompt = page->findChild<RatingViewController*>(QStringLiteral("RatingViewController"));
+        if (counted < 3) {
+            EXPECT_TRUE(prompt == nullptr || !prompt->isVisible());
+            continue;
+        }
+        ASSERT_TRUE(prompt && prompt->isVisible());
+        EXPECT_EQ(QNDefaults::integer(QStringLiteral("already_asked"), 0), 1);
+        QTest::mouseClick(prompt->findChild<QAbstractButton*>(QStringLiteral("btnFeedback")), Qt::LeftButton);
+        EXPECT_EQ(supportPages, 1);
+    }
+}
+
+TEST_F(MainPageWorkflowTest, TheReferButtonShowsOnePopoverUntilThePhoneApplicationIsInstalled) {
+    auto* button = footer->findChild<QAbstractButton*>(QStringLiteral("referIOSButton"));
+    ASSERT_TRUE(button && button->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton);
+    platform::Popover* popover = footer->referIOSPopover();
+    ASSERT_TRUE(popover && popover->isVisible());
+    QWidget* content = popover->content();
+    ASSERT_NE(qobject_cast<ReferIOSViewController*>(content), nullptr);
+    popover->hide();
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(popover->isVisible());
+    EXPECT_EQ(popover->content(), content);
+
+    content->findChild<QCheckBox*>(QStringLiteral("alreadyInstall"))->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !button->isVisible(); }));
+    EXPECT_FALSE(popover->isVisible());
+    EXPECT_TRUE(QNDefaults::boolean(QStringLiteral("alreadyInstalliPhone"), false));
 }
 
 } // namespace
