@@ -13,6 +13,8 @@
 #include "app/Promotion/MoreToolsViewController.h"
 #include "app/Promotion/PromoteStikkoViewController.h"
 #include "app/ViewControllers/MainMenuController.h"
+#include "app/ViewControllers/MainPage/QNCompressionWorkflow.h"
+#include "app/ViewControllers/MainPage/QNViewController.h"
 #include "app/ViewControllers/MainWindowController.h"
 #include "app/ViewControllers/Preferences/PreferenceGeneralVC.h"
 #include "app/ViewControllers/Preferences/PreferenceTabViewController.h"
@@ -114,6 +116,11 @@ void AppDelegate::showMainWindowAtStart() {
         m_ownedMainWindow = std::make_unique<MainWindowController>(m_openPanel);
         m_ownedMainWindow->setObjectName(QStringLiteral("mainWindow"));
         m_mainWindowController = m_ownedMainWindow.get();
+        m_ownedMainWindow->qnViewController()->compression()->startDownloadMonitorIfNeeded =
+            [self = QPointer<AppDelegate>(this)] {
+                if (self)
+                    self->startDownloadMonitorIfNeeded();
+            };
         m_mainMenu = new MainMenuController(m_ownedMainWindow.get());
         connect(m_mainMenu, &MainMenuController::aboutRequested, this, &AppDelegate::showAbout);
         connect(m_ownedMainWindow.get(), &MainWindowController::tutorialRequested, this,

@@ -28,6 +28,7 @@ MainWindowController::MainWindowController(QFileDialog* openPanel, QWidget* pare
 
     m_qnViewController = new QNViewController(openPanel, m_ui->centralWidget);
     m_ui->centralLayout->addWidget(m_qnViewController, 1);
+    m_qnViewController->openSupportPage = [this] { openSupportPage(m_qnViewController); };
 
     connect(m_ui->addFileButton, &QAbstractButton::clicked, this, &MainWindowController::actionAdd);
     connect(m_ui->deleteFileButton, &QAbstractButton::clicked, this, &MainWindowController::deleteAction);

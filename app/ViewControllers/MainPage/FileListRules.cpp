@@ -121,4 +121,22 @@ QString sizeText(qint64 size, bool isDirectory) {
     return platform::Types::formatByteCount(size);
 }
 
+QString uniqueArchivePath(const QString& proposed, const std::function<bool(const QString&)>& isTaken) {
+    if (!isTaken(proposed))
+        return proposed;
+    const qsizetype slash = proposed.lastIndexOf(QLatin1Char('/'));
+    const QString folder = proposed.left(slash + 1);
+    const QString name = proposed.mid(slash + 1);
+    // A leading point starts a hidden name, not an extension.
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const bool hasExtension = dot > 0 && dot < name.size() - 1;
+    const QString base = hasExtension ? name.left(dot) : name;
+    const QString extension = hasExtension ? name.mid(dot) : QString();
+    for (qint64 n = 2;; ++n) {
+        const QString candidate = folder + base + QLatin1Char(' ') + QString::number(n) + extension;
+        if (!isTaken(candidate))
+            return candidate;
+    }
+}
+
 } // namespace mainpage

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QList>
 #include <QUrl>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -56,6 +57,11 @@ std::optional<QUrl> proposedAccessFolder(const QList<QUrl>& unreadable);
 /// The one folder a run of archives is extracted into: the first candidate, replaced by any
 /// later candidate that holds it. None for no candidates.
 std::optional<QUrl> resolveDestination(const QList<QUrl>& candidates);
+
+/// The path a new archive is written to: the proposed one when it is free, else the first free
+/// "name N.ext" beside it, N = 2, 3, …; only the last extension counts. What is free is the
+/// caller's to say: a path is taken by what lies there and by a job still writing it.
+QString uniqueArchivePath(const QString& proposed, const std::function<bool(const QString&)>& isTaken);
 
 /// A toolbar button fits its title with 10 points each side, and is never narrower than 68.
 int toolbarButtonWidth(qreal titleWidth);

@@ -9,6 +9,8 @@
 #include "app/Common/Support/QNBookMarkCacher.h"
 #include "app/Common/Support/QNSendEmail.h"
 #include "app/Controls/QNMessageHUD.h"
+#include "app/Preview/QNAfterExtractionSteps.h"
+#include "app/Promotion/RatingPrompt.h"
 #include "app/Prompts/QNErrorAlert.h"
 #include "app/ViewControllers/MainPage/FileListRules.h"
 #include "app/ViewControllers/MainPage/QNFileListViewController.h"
@@ -16,6 +18,7 @@
 #include "app/ViewControllers/MainPage/QNViewController.h"
 #include "archive/QNFileControl.h"
 #include "archive/QNLAWrapper.h"
+#include "platform/core/UsageReports.h"
 #include "platform/widgets/Sheet.h"
 
 #include <QFileInfo>
@@ -23,9 +26,23 @@
 #include <QTimer>
 #include <cstdio>
 
+namespace {
+
+// Whether the job found its password among those of the password book.
+bool triedPasswordBook(const std::shared_ptr<QNLABaseWrapper>& wrapper) {
+    const auto* full = dynamic_cast<const QNLAWrapper*>(wrapper.get());
+    return full && full->isTry();
+}
+
+} // namespace
+
 QNExtractionWorkflow::QNExtractionWorkflow(QNViewController* page)
     : QObject(page)
-    , m_page(page) {}
+    , m_page(page)
+    , m_afterSteps(new QNAfterExtractionSteps(
+          {page, [page] { return page->operationQueueManager().actionQueue().operationCount() == 0; },
+           [](const std::optional<QString>& targetPath) { RatingPrompt::finishExtraction(targetPath); }},
+          this)) {}
 
 std::optional<int> QNExtractionWorkflow::indexOfFile(size_t hash) const {
     const QList<QNFile>& files = m_page->files();
@@ -125,9 +142,22 @@ void QNExtractionWorkflow::batchExtract(const QList<QNFile>& files, const QUrl& 
                                                               std::optional<QString> resultPath,
                                                               std::shared_ptr<QNLABaseWrapper> wrapper) {
             onPage([=](QNExtractionWorkflow* workflow) {
-                // The user notification and the clean-up of the result join here.
-                if (const auto row = workflow->indexOfFile(hash))
-                    workflow->handleExtractResult(succeeded, cancelled, resultPath, *row, wrapper);
+                // The folder step runs after this block, once the row shows the result.
+                if (succeeded && resultPath) {
+                    QPointer<QNAfterExtractionSteps> steps(workflow->m_afterSteps);
+                    QMetaObject::invokeMethod(
+                        steps,
+                        [steps, path = *resultPath] {
+                            if (steps)
+                                steps->finishExtractedFolder(path);
+                        },
+                        Qt::QueuedConnection);
+                }
+                const auto row = workflow->indexOfFile(hash);
+                if (!row)
+                    return;
+                workflow->handleExtractResult(succeeded, cancelled, resultPath, *row, wrapper);
+                workflow->m_afterSteps->removeJunkFiles(resultPath);
             });
         };
         operation->setCompletionBlock([self] {
@@ -158,6 +188,9 @@ void QNExtractionWorkflow::handleExtractResult(bool succeeded, bool cancelled,
                                                const std::optional<QString>& resultPath, int row,
                                                const std::shared_ptr<QNLABaseWrapper>& wrapper) {
     if (succeeded) {
+        platform::UsageReports::event(triedPasswordBook(wrapper)
+                                          ? QStringLiteral("Extract_TryPasswordBook_Success")
+                                          : QStringLiteral("Extract_Success"));
         setRow(row, QNFileActionStatus::extractingDone, 100, resultPath);
         if (QNDefaults::boolean(QStringLiteral("kRememberUnarchivePassword"), false) && wrapper) {
             const auto pwd = wrapper->inputPwdStruct();
@@ -182,6 +215,9 @@ void QNExtractionWorkflow::handleExtractError(const std::shared_ptr<QNLABaseWrap
     auto toast = [this](const QString& text) { showHUD(m_page, text, HudType::Error, true); };
     const auto pwd = wrapper->inputPwdStruct();
     if (pwd && pwd->pwdFailedBreak) {
+        platform::UsageReports::event(triedPasswordBook(wrapper)
+                                          ? QStringLiteral("Extract_TryPasswordBook_Failed")
+                                          : QStringLiteral("Extract_Password_Failed"));
         toast(localizedString(QStringLiteral("Error.Password")));
         return;
     }
@@ -189,6 +225,7 @@ void QNExtractionWorkflow::handleExtractError(const std::shared_ptr<QNLABaseWrap
         toast(localizedString(QStringLiteral("Error.MissingOtherVolumes")));
         return;
     }
+    platform::UsageReports::event(QStringLiteral("Extract_Failed"));
     if (QNFileControl::checkNameTypeForDMS(file.fileObject->name())) {
         toast(localizedString(QStringLiteral("Error.Invalid.DMS.Files")));
         return;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+class QNAfterExtractionSteps;
 class QNLABaseWrapper;
 class QNLAWrapperDelegate;
 class QNViewController;
@@ -30,6 +31,8 @@ public:
 
     /// The first row whose file has that hash.
     std::optional<int> indexOfFile(size_t hash) const;
+    /// What happens to each result once its job has ended.
+    QNAfterExtractionSteps* afterExtractionSteps() const { return m_afterSteps; }
 
 private:
     void extractionFolderChosen(const std::optional<QUrl>& folder, const QList<QNFile>& files);
@@ -40,5 +43,6 @@ private:
     void extractionOperationFinished();
 
     QNViewController* m_page;
+    QNAfterExtractionSteps* m_afterSteps;
     std::shared_ptr<QNLAWrapperDelegate> m_delegate;
 };

@@ -348,6 +348,13 @@ void QNFileListViewController::moveClickedFileToTrash() {
     if (m_clickedRow < 0 || m_clickedRow >= files().size())
         return;
     const QNFile file = files()[m_clickedRow];
+    // The row of an archive still being made shows the first source's file object; that file
+    // is the user's and stays where it is.
+    if (file.tmpArchiveObject) {
+        showHUD(this, localizedString(QStringLiteral("HUD.message.CompressingCanNotRemove")),
+                HudType::Warning, true);
+        return;
+    }
     if (file.actionStatus != QNFileActionStatus::compressing) {
         QFile target(file.fileObject->path());
         if (!target.moveToTrash()) {

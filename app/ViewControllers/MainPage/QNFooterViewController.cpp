@@ -2,7 +2,10 @@
 
 #include "app/Common/Settings/LocalizedString.h"
 #include "app/Common/Settings/QNDefaults.h"
+#include "app/Promotion/ReferIOSViewController.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/UsageReports.h"
+#include "platform/widgets/Popover.h"
 #include "ui_QNFooterViewController.h"
 
 #include <QPushButton>
@@ -57,16 +60,28 @@ void QNFooterViewController::actionExtract() {
 }
 
 void QNFooterViewController::actionShowReferIOS() {
-    // The popover's content belongs to the promotion pages; whoever owns it listens here.
-    Q_EMIT referIOSRequested(m_ui->referIOSButton);
+    platform::UsageReports::event(QStringLiteral("openreferiOSVC"));
+    if (!m_referPopover) {
+        m_referPopover = new platform::Popover(this);
+        // Transient: a click anywhere else closes it.
+        m_referPopover->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
+        m_referPopover->setObjectName(QStringLiteral("referIOSPopover"));
+        m_referiOSVC = new ReferIOSViewController;
+        m_referPopover->setContent(m_referiOSVC);
+        connect(m_referiOSVC, &ReferIOSViewController::dismissRequested, m_referPopover, &QWidget::hide);
+    }
+    QPushButton* button = m_ui->referIOSButton;
+    m_referPopover->showRelativeTo(QRect(button->mapToGlobal(QPoint(0, 0)), button->size()));
 }
 
 void QNFooterViewController::refreshiPhoneInstalledStatus() {
     QMetaObject::invokeMethod(
         this,
         [this] {
-            if (QNDefaults::boolean(QStringLiteral("alreadyInstalliPhone"), false))
+            if (QNDefaults::boolean(QStringLiteral("alreadyInstalliPhone"), false)) {
+                platform::UsageReports::event(QStringLiteral("alreadyInstalliPhone"));
                 m_ui->referIOSButton->hide();
+            }
         },
         Qt::QueuedConnection);
 }

@@ -6,6 +6,10 @@
 class CompressButton;
 class ExtractButton;
 class QPushButton;
+class ReferIOSViewController;
+namespace platform {
+class Popover;
+}
 namespace Ui {
 class QNFooterViewController;
 }
@@ -19,8 +23,8 @@ public:
 };
 
 /// The bar under the file list: Compress and Extract for the selected rows, and the button
-/// that points to the phone application until the user says it is installed. It knows
-/// nothing of files.
+/// that opens the popover about the phone application until the user says it is installed.
+/// It knows nothing of files.
 class QNFooterViewController : public QWidget {
     Q_OBJECT
 public:
@@ -36,15 +40,15 @@ public:
 
     void actionCompress();
     void actionExtract();
+    /// Shows the refer popover at the button; its content is made once and kept.
     void actionShowReferIOS();
+    platform::Popover* referIOSPopover() const { return m_referPopover; }
     /// The phone application may have been reported installed; may be called on any thread.
     void refreshiPhoneInstalledStatus();
-
-Q_SIGNALS:
-    /// The refer-to-phone popover is to be shown at the button.
-    void referIOSRequested(QWidget* anchor);
 
 private:
     std::unique_ptr<Ui::QNFooterViewController> m_ui;
     QNFooterViewControllerDelegate* m_delegate = nullptr;
+    platform::Popover* m_referPopover = nullptr;
+    ReferIOSViewController* m_referiOSVC = nullptr;
 };

@@ -6,6 +6,10 @@
 #include "app/Common/Support/AppLogger.h"
 #include "app/Controls/QNMessageHUD.h"
 #include "app/Preview/ArchivePreviewWindowController.h"
+#include "app/Promotion/RatingPrompt.h"
+#include "app/Promotion/RatingViewController.h"
+#include "app/ViewControllers/MainPage/FileTableView.h"
+#include "app/ViewControllers/MainPage/QNCompressionWorkflow.h"
 #include "app/ViewControllers/MainPage/QNExtractionWorkflow.h"
 #include "app/ViewControllers/MainPage/QNFileListViewController.h"
 #include "app/ViewControllers/MainPage/QNFrameworkAnswers.h"
@@ -13,6 +17,7 @@
 #include "archive/QNFileControl.h"
 
 #include <QShowEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 QNViewController::QNViewController(QFileDialog* openPanel, QWidget* parent)
@@ -37,7 +42,6 @@ QNViewController::QNViewController(QFileDialog* openPanel, QWidget* parent)
     connect(m_fileList, &QNFileListViewController::showArchivePreviewWindow, this,
             [](const QNFile& file) { ArchivePreviewWindowController::show(file); });
 
-    // The rating prompt is checked here once its page exists; it belongs to the promotion pages.
     m_incoming = std::make_unique<QNIncomingRequests>(this);
     m_incoming->registerNotificationObservers();
     m_incoming->listenForMessages();
@@ -45,6 +49,8 @@ QNViewController::QNViewController(QFileDialog* openPanel, QWidget* parent)
     m_answers = std::make_shared<QNFrameworkAnswers>(this);
     m_extraction->setWrapperDelegate(m_answers);
     extractionWorkflow = [this](const QList<QNFile>& files) { m_extraction->extractTargetFiles(files); };
+    m_compression = new QNCompressionWorkflow(this);
+    compressionWorkflow = [this](const QList<QNFile>& files) { m_compression->compressFiles(files); };
 }
 
 QNViewController::~QNViewController() {
@@ -103,6 +109,25 @@ void QNViewController::compressFiles(const QList<QNFile>& files) {
         APP_LOG_INFO("Compression asked for {} rows; no compression workflow", files.size());
 }
 
+RatingViewController* QNViewController::ratingVC() {
+    if (!m_ratingVC) {
+        m_ratingVC = new RatingViewController(this);
+        m_ratingVC->hide();
+    }
+    return m_ratingVC;
+}
+
+void QNViewController::showRatingPromptIfNeeded() {
+    RatingPrompt::Placement placement;
+    placement.mainPage = this;
+    placement.tableView = m_fileList->tableView();
+    placement.openSupportPage = [self = QPointer<QNViewController>(this)] {
+        if (self && self->openSupportPage)
+            self->openSupportPage();
+    };
+    RatingPrompt::showRatingPromptIfNeeded(*ratingVC(), placement);
+}
+
 void QNViewController::footerDidRequestCompress() {
     compressFiles(records(m_fileList->selectedRows()));
 }
@@ -113,6 +138,11 @@ void QNViewController::footerDidRequestExtract() {
 
 void QNViewController::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    if (!event->spontaneous() && !m_loaded) {
+        m_loaded = true;
+        // Once laid out, so that the prompt is centred on the list as it is shown.
+        QTimer::singleShot(0, this, &QNViewController::showRatingPromptIfNeeded);
+    }
     // Each showing looks for a request the file manager parked before it started us.
     if (!event->spontaneous())
         m_incoming->handlePendingExtensionTasks();

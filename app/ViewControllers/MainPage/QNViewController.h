@@ -5,6 +5,7 @@
 #include "app/ViewControllers/MainPage/QNFooterViewController.h"
 
 #include <QList>
+#include <QPointer>
 #include <QUrl>
 #include <QWidget>
 #include <functional>
@@ -12,10 +13,12 @@
 
 class QFileDialog;
 class QNFileListViewController;
+class QNCompressionWorkflow;
 class QNExtractionWorkflow;
 class QNFrameworkAnswers;
 class QNIncomingRequests;
 class QNOperationQueueManager;
+class RatingViewController;
 
 /// The main page, the content of the main window: the file list above the footer. It owns the
 /// action queue and its end of the message channel, and wires the page together; requests
@@ -33,6 +36,7 @@ public:
     QNFooterViewController* footerViewController() const { return m_footer; }
     QNIncomingRequests* incomingRequests() const { return m_incoming.get(); }
     QNExtractionWorkflow* extraction() const { return m_extraction; }
+    QNCompressionWorkflow* compression() const { return m_compression; }
     const MessageChannel& wormhole() const { return m_wormhole; }
 
     const QList<QNFile>& files() const;
@@ -48,10 +52,17 @@ public:
     /// Compresses the rows' files; an empty list is answered with a warning.
     void compressFiles(const QList<QNFile>& files);
 
-    /// Where non-empty requests go: extraction to QNExtractionWorkflow; compression plugs in
-    /// here, and until it does a request is only logged.
+    /// Where non-empty requests go: QNExtractionWorkflow and QNCompressionWorkflow.
     std::function<void(const QList<QNFile>&)> extractionWorkflow;
     std::function<void(const QList<QNFile>&)> compressionWorkflow;
+
+    /// The main window's support page, which the rating prompt's dislike opens.
+    std::function<void()> openSupportPage;
+    /// The inline rating prompt, made on first use.
+    RatingViewController* ratingVC();
+    /// Shows the rating prompt over the list when it is due; checked once, when the page
+    /// first shows.
+    void showRatingPromptIfNeeded();
 
     // QNFooterViewControllerDelegate
     void footerDidRequestCompress() override;
@@ -68,5 +79,8 @@ private:
     QNFooterViewController* m_footer;
     std::unique_ptr<QNIncomingRequests> m_incoming;
     QNExtractionWorkflow* m_extraction;
+    QNCompressionWorkflow* m_compression;
     std::shared_ptr<QNFrameworkAnswers> m_answers;
+    QPointer<RatingViewController> m_ratingVC;
+    bool m_loaded = false;
 };

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <gtest/gtest.h>
 
 namespace {
@@ -124,4 +125,32 @@ TEST(FileListRules, ItemCountsCountTheItemBeingWrittenAsNotYetDone) {
     EXPECT_EQ(QNFrameworkAnswers::extractedItemCountText(5, 20), QStringLiteral("4 of 20 items extracted"));
     EXPECT_EQ(QNFrameworkAnswers::extractedItemCountText(5, 0), QStringLiteral("4 items extracted"));
     EXPECT_EQ(QNFrameworkAnswers::extractedItemCountText(1, 3), QStringLiteral("0 of 3 items extracted"));
+}
+
+TEST(FileListRules, ANewArchiveNumbersPastWhatLiesThereAndWhatJobsStillWrite) {
+    struct Case {
+        QString proposed;
+        QSet<QString> taken;
+        QString expected;
+    };
+    const Case cases[] = {
+        {QStringLiteral("/d/Archive.zip"), {}, QStringLiteral("/d/Archive.zip")},
+        {QStringLiteral("/d/Archive.zip"),
+         {QStringLiteral("/d/Archive.zip")},
+         QStringLiteral("/d/Archive 2.zip")},
+        {QStringLiteral("/d/Archive.zip"),
+         {QStringLiteral("/d/Archive.zip"), QStringLiteral("/d/Archive 2.zip")},
+         QStringLiteral("/d/Archive 3.zip")},
+        // A gap is used: the numbers are not counted, each is tried.
+        {QStringLiteral("/d/Archive.zip"),
+         {QStringLiteral("/d/Archive.zip"), QStringLiteral("/d/Archive 3.zip")},
+         QStringLiteral("/d/Archive 2.zip")},
+        {QStringLiteral("/d/a.tar.zip"), {QStringLiteral("/d/a.tar.zip")}, QStringLiteral("/d/a.tar 2.zip")},
+        {QStringLiteral("/d/.zip"), {QStringLiteral("/d/.zip")}, QStringLiteral("/d/.zip 2")},
+    };
+    for (const Case& c : cases) {
+        const QString path = mainpage::uniqueArchivePath(
+            c.proposed, [&](const QString& candidate) { return c.taken.contains(candidate); });
+        EXPECT_EQ(path, c.expected) << c.proposed.toStdString();
+    }
 }
