@@ -1,11 +1,11 @@
 #include "app/Preview/StandardPreviewPrompts.h"
 
+#include "app/Common/Notifications/NotificationsManager.h"
 #include "app/Common/Settings/LocalizedString.h"
 #include "app/Common/Settings/QNDefaults.h"
 #include "app/Prompts/QNErrorAlert.h"
 #include "app/Prompts/QNPasswordAlert.h"
 #include "app/Prompts/QNPasswordView.h"
-#include "platform/core/UserNotifications.h"
 #include "platform/widgets/Sheet.h"
 
 #include <QComboBox>
@@ -89,23 +89,9 @@ void StandardPreviewPrompts::showMessage(QWidget* window, const QString& text) {
 }
 
 void StandardPreviewPrompts::extractionFinished(bool succeeded, const QString& path) {
-    if (!QNDefaults::boolean(QStringLiteral("SendNotification"), true))
-        return;
-    static platform::UserNotifications* notifications = new platform::UserNotifications();
-    platform::UserNotifications::Notification note;
-    note.category = QStringLiteral("kExtractCategory");
-    note.userInfo.insert(QStringLiteral("path"), path);
-    if (succeeded) {
-        note.summary =
-            localizedString(QStringLiteral("QNNotificationContent.showExtractSuccessNotification.title"));
-        note.body =
-            localizedString(QStringLiteral("QNNotificationContent.showExtractSuccessNotification.body"));
-    } else {
-        note.summary =
-            localizedString(QStringLiteral("QNNotificationContent.showExtractFailedNotification.title"));
-        note.body =
-            localizedString(QStringLiteral("QNNotificationContent.showExtractFailedNotification.body"));
-    }
-    note.body += QLatin1Char('\n') + QFileInfo(path).fileName();
-    notifications->post(note);
+    // The manager posts nothing while "SendNotification" is off.
+    if (succeeded)
+        NotificationsManager::shared().showExtractSuccessNotification(path);
+    else
+        NotificationsManager::shared().showExtractFailedNotification(path);
 }

@@ -1,6 +1,7 @@
 #include "app/ViewControllers/MainPage/QNCompressionWorkflow.h"
 
 #include "app/Common/Monitoring/QNMonitorDownloads.h"
+#include "app/Common/Notifications/NotificationsManager.h"
 #include "app/Common/Operations/QNAsyncCompressionOperation.h"
 #include "app/Common/Operations/QNOperationQueueManager.h"
 #include "app/Common/Passwords/QNPasswordManager.h"
@@ -150,6 +151,12 @@ void QNCompressionWorkflow::compressionProgressChanged(const QString& path, doub
 void QNCompressionWorkflow::compressionCompleted(const QString& path, bool succeeded, bool cancelled,
                                                  const QStringList& paths) {
     m_unfinished.remove(path);
+    if (!paths.isEmpty()) {
+        if (succeeded)
+            NotificationsManager::shared().showArchiveSuccessNotification(paths.first());
+        else
+            NotificationsManager::shared().showArchiveFailedNotification(paths.first());
+    }
     if (const auto row = indexOfFile(path))
         compressionDidFinish(succeeded, cancelled, paths, *row);
 }

@@ -1,5 +1,6 @@
 #include "app/ViewControllers/MainPage/QNExtractionWorkflow.h"
 
+#include "app/Common/Notifications/NotificationsManager.h"
 #include "app/Common/Operations/QNAsyncExtractionOperation.h"
 #include "app/Common/Operations/QNOperationQueueManager.h"
 #include "app/Common/Passwords/QNPasswordManager.h"
@@ -142,6 +143,12 @@ void QNExtractionWorkflow::batchExtract(const QList<QNFile>& files, const QUrl& 
                                                               std::optional<QString> resultPath,
                                                               std::shared_ptr<QNLABaseWrapper> wrapper) {
             onPage([=](QNExtractionWorkflow* workflow) {
+                if (resultPath) {
+                    if (succeeded)
+                        NotificationsManager::shared().showExtractSuccessNotification(*resultPath);
+                    else
+                        NotificationsManager::shared().showExtractFailedNotification(*resultPath);
+                }
                 // The folder step runs after this block, once the row shows the result.
                 if (succeeded && resultPath) {
                     QPointer<QNAfterExtractionSteps> steps(workflow->m_afterSteps);
