@@ -1,5 +1,7 @@
 #include "archive/zip/ZipFormat.h"
 
+#include "archive/read/EntryNames.h"
+
 #include <algorithm>
 
 namespace qnla::zip {
@@ -23,44 +25,10 @@ DosDateTime dosDateTime(std::int64_t unixTime) {
 }
 
 bool needsUtf8Flag(std::string_view name) {
-    bool high = false;
-    std::size_t i = 0;
-    while (i < name.size()) {
-        const auto c = static_cast<unsigned char>(name[i]);
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        high = true;
-        std::size_t extra = 0;
-        std::uint32_t cp = 0;
-        if ((c & 0xE0) == 0xC0) {
-            extra = 1;
-            cp = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            extra = 2;
-            cp = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            extra = 3;
-            cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + extra >= name.size())
-            return false;
-        for (std::size_t k = 1; k <= extra; ++k) {
-            const auto cc = static_cast<unsigned char>(name[i + k]);
-            if ((cc & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        // Overlong forms, surrogates and values past the last code point are not UTF-8.
-        static constexpr std::uint32_t minimum[] = {0, 0x80, 0x800, 0x10000};
-        if (cp < minimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        i += extra + 1;
-    }
-    return high;
+    // Plain ASCII needs no flag; anything else is flagged only when it really is UTF-8.
+    const bool high =
+        std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    return high && isValidUtf8(name);
 }
 
 std::uint32_t timestamp32(std::int64_t unixTime) {
