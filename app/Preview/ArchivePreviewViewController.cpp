@@ -14,9 +14,11 @@
 #include "app/Preview/PreviewPasswordResponder.h"
 #include "app/Preview/PreviewProgressSheet.h"
 #include "app/Preview/ui_ArchivePreviewViewController.h"
+#include "app/Promotion/VideoPromoteView.h"
 #include "archive/QNFileControl.h"
 #include "archive/QNLAWrapper.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/UsageReports.h"
 #include "platform/core/Workspace.h"
 #include "platform/widgets/QuickLookView.h"
 
@@ -400,6 +402,15 @@ void ArchivePreviewViewController::showPreview() {
     m_preview->showFile(path);
     previewLabel()->setVisible(false);
     progressCircle()->setVisible(false);
+    // One banner at most: one left from an earlier entry would open that entry's file.
+    if (QNUtil::file(*m_previewFileUrl, QStringLiteral("public.audiovisual-content"))) {
+        platform::UsageReports::event(QStringLiteral("VideoPromoteView_ShownFromExtracter"));
+        VideoPromoteView* banner = VideoPromoteView::showIn(previewContainerView(), *m_previewFileUrl);
+        connect(banner, &VideoPromoteView::usageEvent, banner,
+                [](const QString& name) { platform::UsageReports::event(name); });
+    } else {
+        VideoPromoteView::removeFrom(previewContainerView());
+    }
 }
 
 void ArchivePreviewViewController::previewSelectedItem(const QModelIndex& row) {

@@ -13,6 +13,8 @@
 #include "app/Preview/FilterViewController.h"
 #include "app/Preview/FitlerOptionCell.h"
 #include "app/Preview/StandardPreviewPrompts.h"
+#include "app/Promotion/VideoPromoteView.h"
+#include "platform/core/UsageReports.h"
 #include "platform/widgets/QuickLookView.h"
 #include "tests/app/Preview/PreviewFixture.h"
 #include "tests/archive/read/ArchiveTestSupport.h"
@@ -232,6 +234,48 @@ TEST_F(PreviewWindowTest, ShowsTheSelectedEntryFromTheCache) {
     // Shown again from the copy, without a job.
     select({QStringLiteral("docs/readme.txt")});
     EXPECT_EQ(pane->kind(), platform::QuickLookView::Kind::Text);
+}
+
+TEST_F(PreviewWindowTest, OneMediaBannerFollowsTheShownEntry) {
+    platform::UsageReports::start(QStringLiteral("tester"), QStringLiteral("SE"));
+    const QString source = folder + QStringLiteral("/media");
+    QDir().mkpath(source);
+    for (const char* name : {"first.mp4", "second.mkv", "notes.txt"}) {
+        QFile file(source + QLatin1Char('/') + QLatin1String(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(1024, 'x'));
+    }
+    const QString archive = folder + QStringLiteral("/media.zip");
+    archivetest::run(source, QStringLiteral("zip"),
+                     {QStringLiteral("-r"), QStringLiteral("-q"), archive, QStringLiteral(".")});
+    open(archive);
+    platform::QuickLookView* pane = content->preview();
+    auto banners = [&] {
+        return content->previewContainerView()->findChildren<VideoPromoteView*>(Qt::FindDirectChildrenOnly);
+    };
+    auto shows = [&](const QString& name) {
+        return waitUntil([&] { return pane->shownPath().endsWith(QLatin1Char('/') + name); });
+    };
+
+    select({QStringLiteral("first.mp4")});
+    ASSERT_TRUE(shows(QStringLiteral("first.mp4")));
+    ASSERT_EQ(banners().size(), 1);
+    select({QStringLiteral("second.mkv")});
+    ASSERT_TRUE(shows(QStringLiteral("second.mkv")));
+    // The first entry's banner is gone, not hidden beneath: it would open the wrong file.
+    const auto shown = banners();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.front()->isVisible());
+    EXPECT_EQ(shown.front()->mediaFileURL, QUrl::fromLocalFile(pane->shownPath()));
+
+    select({QStringLiteral("notes.txt")});
+    ASSERT_TRUE(shows(QStringLiteral("notes.txt")));
+    EXPECT_TRUE(banners().isEmpty());
+
+    QFile usage(platform::UsageReports::filePath());
+    ASSERT_TRUE(usage.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(usage.readAll()).count(QStringLiteral("VideoPromoteView_ShownFromExtracter")),
+              2);
 }
 
 TEST_F(PreviewWindowTest, ExtractSelectedWritesFoldersWholeAndNumbersEqualNames) {
