@@ -3,6 +3,7 @@
 #include "platform/widgets/QuickLookView.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -82,6 +83,12 @@ void QuickLookPanel::present() {
     show();
     raise();
     activateWindow();
+}
+
+void QuickLookPanel::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    if (event->isAccepted())
+        Q_EMIT closed();
 }
 
 void QuickLookPanel::setAllowedRoot(const QString& root) {

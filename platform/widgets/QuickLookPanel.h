@@ -38,6 +38,11 @@ public Q_SLOTS:
 
 Q_SIGNALS:
     void currentIndexChanged(int index);
+    /// The panel was closed, by a key, its window's close button or close().
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void showCurrent();

@@ -5,6 +5,7 @@
 #include "app/Common/Settings/LocalizedString.h"
 #include "app/Controls/QNDropTargeButton.h"
 #include "app/Controls/QNMessageHUD.h"
+#include "app/Promotion/VideoPromoteBanner.h"
 #include "app/ViewControllers/MainPage/FileListModel.h"
 #include "app/ViewControllers/MainPage/FileListRules.h"
 #include "app/ViewControllers/MainPage/FileTableView.h"
@@ -314,8 +315,16 @@ void QNFileListViewController::previewRow(int row) {
         return;
     }
     platform::QuickLookPanel* panel = platform::QuickLookPanel::shared();
+    connect(panel, &platform::QuickLookPanel::closed, this, &QNFileListViewController::endPreviewPanelControl,
+            Qt::UniqueConnection);
     panel->setItems({path});
     panel->present();
+}
+
+void QNFileListViewController::endPreviewPanelControl() {
+    // A banner laid on the panel belongs to what was shown; the next file starts without one.
+    if (platform::QuickLookPanel::sharedExists())
+        VideoPromoteBanner::removeFrom(platform::QuickLookPanel::shared());
 }
 
 void QNFileListViewController::keyDown(QKeyEvent* event) {

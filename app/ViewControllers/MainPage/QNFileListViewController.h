@@ -93,6 +93,8 @@ private:
     bool validateDrop(const QMimeData* data) const;
     bool acceptDrop(const QMimeData* data);
     void keyDown(QKeyEvent* event);
+    /// The shared panel has closed on what the list showed in it.
+    void endPreviewPanelControl();
     void showContextMenu(const QPoint& position);
     void moveClickedFileToTrash();
     int rowOf(const QNActionCell* cell) const;

@@ -11,6 +11,7 @@
 #include "app/Controls/MouseHoverSensitiveButton.h"
 #include "app/Controls/QNCancellableProgressView.h"
 #include "app/Preview/ArchivePreviewWindowController.h"
+#include "app/Promotion/VideoPromoteBanner.h"
 #include "app/ViewControllers/AppDelegate.h"
 #include "app/ViewControllers/MainPage/FileListModel.h"
 #include "app/ViewControllers/MainPage/FileTableView.h"
@@ -23,6 +24,7 @@
 #include "app/ViewControllers/MainPage/QNViewController.h"
 #include "app/ViewControllers/MainWindowController.h"
 #include "archive/QNLAWrapper.h"
+#include "platform/widgets/QuickLookPanel.h"
 #include "tests/support/TestSession.h"
 
 #include <QAbstractButton>
@@ -590,6 +592,25 @@ TEST_F(MainWindowTest, SpaceOnAnArchiveOpensItsPreviewWindow) {
         5000));
     EXPECT_EQ(list->previewItemIndex(), 0);
     preview->close();
+}
+
+TEST_F(MainWindowTest, ClosingTheQuickLookPanelTakesItsMediaBannerAway) {
+    const QString clip = folder + QStringLiteral("/clip.mp4");
+    QFile file(clip);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(512, 'v'));
+    file.close();
+    list->appendFiles(urls({clip}));
+    settle();
+    table->selectRow(0);
+    QTest::keyClick(table, Qt::Key_Space);
+    platform::QuickLookPanel* panel = platform::QuickLookPanel::shared();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->isVisible(); }, 5000));
+    VideoPromoteBanner::showIn(panel, QUrl::fromLocalFile(clip));
+    ASSERT_EQ(panel->findChildren<VideoPromoteBanner*>(Qt::FindDirectChildrenOnly).size(), 1);
+
+    ASSERT_TRUE(panel->close());
+    EXPECT_TRUE(panel->findChildren<VideoPromoteBanner*>(Qt::FindDirectChildrenOnly).isEmpty());
 }
 
 } // namespace
