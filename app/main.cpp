@@ -95,8 +95,11 @@ int main(int argc, char** argv) {
     AppDelegate delegate;
     delegate.attach(&instance);
     delegate.showMainWindowAtStart();
-    delegate.applicationDidFinishLaunching({.isDefaultLaunch = arguments.isEmpty()});
-    delegate.openURLs(urlsOfArguments(arguments));
+    const QList<QUrl> startUrls = urlsOfArguments(arguments);
+    delegate.applicationDidFinishLaunching({.isDefaultLaunch = arguments.isEmpty(), .urls = startUrls});
+    delegate.openURLs(startUrls);
+    // Last: the plug-in sends on the message channel only once this name is owned, and the main
+    // page, made above, listens there by now. Until then it parks its requests.
     instance.markLaunched();
     return app.exec();
 }

@@ -5,6 +5,7 @@
 #include "app/Common/Settings/LocalizedString.h"
 #include "app/Common/Settings/QNDefaults.h"
 #include "app/Common/Shared/AppGroupDefaults.h"
+#include "app/Common/Shared/GlobalVariables.h"
 #include "app/Common/Shared/WormMessage.h"
 #include "app/Common/Support/AppLogger.h"
 #include "app/Common/Support/NotificationNames.h"
@@ -14,6 +15,7 @@
 #include "app/Promotion/PromoteStikkoViewController.h"
 #include "app/ViewControllers/MainMenuController.h"
 #include "app/ViewControllers/MainPage/QNCompressionWorkflow.h"
+#include "app/ViewControllers/MainPage/QNIncomingRequests.h"
 #include "app/ViewControllers/MainPage/QNViewController.h"
 #include "app/ViewControllers/MainWindowController.h"
 #include "app/ViewControllers/Preferences/PreferenceGeneralVC.h"
@@ -46,6 +48,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QUuid>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -162,9 +165,10 @@ void AppDelegate::applicationDidFinishLaunching(const LaunchOptions& options) {
     loadBookmarksThenStartMonitor();
     // 11.
     QNLAPreviewWrapper::cleanTemporaryDirectoryCache();
-    // 12. A start to open something must not find an old request of the file manager; the main
-    // page has already read the one that started us, as it was shown first.
-    if (!options.isDefaultLaunch)
+    // 12. A start to open something must not find an old request of the file manager. A start by
+    // the plug-in's address keeps it: the plug-in may have parked it after the main page looked,
+    // while we were still launching, and the address then tells the page to look again.
+    if (!options.isDefaultLaunch && !announcesParkedRequest(options.urls))
         AppGroupDefaults::setRightMouseSelectedUrls(std::nullopt);
     // 13. Leaving the task bar needs a tray to come back from; without one this changes nothing.
     if (QNDefaults::boolean(QStringLiteral("enableHideDockerIcon"), false))
@@ -183,15 +187,31 @@ void AppDelegate::applicationWillTerminate() {
                                              platform::Identifiers::application);
 }
 
+bool AppDelegate::announcesParkedRequest(const QList<QUrl>& urls) {
+    const QString scheme = QUrl(GlobalVariables::RightMenuUrl).scheme();
+    return std::any_of(urls.begin(), urls.end(), [&](const QUrl& url) {
+        return url.scheme().compare(scheme, Qt::CaseInsensitive) == 0;
+    });
+}
+
 void AppDelegate::openURLs(const QList<QUrl>& urls) {
     if (urls.isEmpty())
         return;
+    if (announcesParkedRequest(urls))
+        lookForParkedRequest();
     // The first item decides; the application's own scheme only starts or raises us.
     if (urls.first().scheme() != QLatin1String("file"))
         return;
     QNDefaults::setOpenedFileURLs(urls);
     platform::NotificationCenter::defaultCenter().post(kNotificationGlobalOpen);
     QTimer::singleShot(openedFilesDelayMs, this, &AppDelegate::openMainWindow);
+}
+
+void AppDelegate::lookForParkedRequest() {
+    // A page not yet shown looks at its first showing.
+    QNViewController* page = m_mainWindowController ? m_mainWindowController->qnViewController() : nullptr;
+    if (page && page->hasAppeared())
+        page->incomingRequests()->handlePendingExtensionTasks();
 }
 
 void AppDelegate::applicationShouldHandleReopen() {

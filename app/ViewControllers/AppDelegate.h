@@ -47,12 +47,18 @@ public:
     struct LaunchOptions {
         /// False when we were started to open something (files, the file manager's request).
         bool isDefaultLaunch = true;
+        /// What the start was asked to open.
+        QList<QUrl> urls;
     };
+    /// Whether one of the URLs is the application's own address, by which the file manager's
+    /// plug-in announces a request it parked for us.
+    static bool announcesParkedRequest(const QList<QUrl>& urls);
     /// The launch steps, in order; once per process.
     void applicationDidFinishLaunching(const LaunchOptions& options);
     /// Clears a request that was never performed and tells the helper we are gone.
     void applicationWillTerminate();
-    /// Files or addresses the desktop asked us to open.
+    /// Files or addresses the desktop asked us to open. The application's own address makes the
+    /// main page look for a parked request.
     void openURLs(const QList<QUrl>& urls);
     /// Another start without files, or a click on our entry: the main window comes forward.
     void applicationShouldHandleReopen();
@@ -81,6 +87,7 @@ private:
     void loadBookmarksThenStartMonitor();
     void startDownloadMonitorIfNeeded();
     void showAbout();
+    void lookForParkedRequest();
 
     // A window that shows the panel as its sheet becomes its parent; whoever goes first, the
     // pointer knows.

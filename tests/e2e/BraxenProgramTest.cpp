@@ -157,6 +157,30 @@ TEST_F(BraxenProgramTest, AFileManagerRequestParkedBeforeTheStartIsPerformed) {
     EXPECT_FALSE(AppGroupDefaults::RightMouseSelectedUrls().has_value());
 }
 
+TEST_F(BraxenProgramTest, AFileManagerRequestParkedWhileRunningIsPerformedOnceByTheAddress) {
+    start();
+    ASSERT_TRUE(waitFor([&] { return !findWindow(display.name()).isEmpty(); }, 20000));
+    // The window has looked already; now the plug-in parks and opens our address, twice over.
+    AppGroupDefaults::setRightMouseSelectedUrls(
+        QList<QUrl>{QUrl::fromLocalFile(makeFile(QStringLiteral("c.txt"))),
+                    QUrl::fromLocalFile(makeFile(QStringLiteral("d.txt")))});
+    AppGroupDefaults::setRightMouseAction(WormMessageAction::archive);
+    for (int i = 0; i < 2; ++i) {
+        QProcess second;
+        second.setProcessEnvironment(environmentFor(display.name()));
+        second.start(program(), {QStringLiteral("KelvraTuvikVanto://rightMenu")});
+        ASSERT_TRUE(second.waitForFinished(15000));
+        EXPECT_EQ(second.exitCode(), 0);
+    }
+    QThread::msleep(1500);
+    app.terminate();
+    ASSERT_TRUE(app.waitForFinished(10000));
+    QFile log(platform::Paths::caches() + QStringLiteral("/kelvra.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray lines = log.readAll();
+    EXPECT_EQ(lines.count("Compression asked for 2 rows"), 1) << lines.toStdString();
+}
+
 TEST_F(BraxenProgramTest, TheFirstLaunchShowsTheTutorialAndRecordsTheLaunchTheNextNoTutorial) {
     const QString tutorial = QStringLiteral("^Welcome to Braxen$");
     start();

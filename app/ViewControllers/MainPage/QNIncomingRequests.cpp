@@ -57,17 +57,17 @@ void QNIncomingRequests::listenForMessages() {
 }
 
 void QNIncomingRequests::handlePendingExtensionTasks() {
-    const std::optional<QList<QUrl>> urls =
-        AppGroupDefaults::sharedSuite() ? AppGroupDefaults::RightMouseSelectedUrls() : std::nullopt;
-    if (!urls) {
+    // Taken, not only read: the page looks at each showing and whenever the plug-in's address
+    // arrives, and each parked request must be performed once.
+    std::optional<AppGroupDefaults::RightMouseRequest> request = AppGroupDefaults::takeRightMouseRequest();
+    if (!request) {
         std::puts("No Pending Tasks from extension");
         std::fflush(stdout);
         return;
     }
-    // Read now: the launch clears the key before the delayed request runs.
-    const WormMessageAction action = AppGroupDefaults::RightMouseAction();
-    QTimer::singleShot(settleDelayMs, this,
-                       [this, urls = *urls, action] { handleFinderExtensionRequest(urls, action); });
+    QTimer::singleShot(settleDelayMs, this, [this, request = std::move(*request)] {
+        handleFinderExtensionRequest(request.urls, request.action);
+    });
 }
 
 void QNIncomingRequests::didReceiveWormMessage(const QVariant& message) {
@@ -120,7 +120,8 @@ void QNIncomingRequests::performFinderExtensionAction(const Outcome& outcome, Wo
             break;
         }
     }
-    AppGroupDefaults::setRightMouseSelectedUrls(std::nullopt);
+    // The key is left alone: a parked request was taken when it was read, and what the key holds
+    // now is a newer one, parked while this one was on its way.
     activateApplication(m_page);
 }
 

@@ -27,7 +27,7 @@ public:
     /// Takes requests of the file manager's menu from the message channel.
     void listenForMessages();
 
-    /// A parked request of the file manager is read now and performed half a second later.
+    /// A parked request of the file manager is taken now and performed half a second later.
     void handlePendingExtensionTasks();
     void didReceiveWormMessage(const QVariant& message);
     /// Checks that every item can be read, asking for access to their folder when not.

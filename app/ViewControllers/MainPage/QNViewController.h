@@ -38,6 +38,8 @@ public:
     QNExtractionWorkflow* extraction() const { return m_extraction; }
     QNCompressionWorkflow* compression() const { return m_compression; }
     const MessageChannel& wormhole() const { return m_wormhole; }
+    /// Whether the page has been shown at least once.
+    bool hasAppeared() const { return m_loaded; }
 
     const QList<QNFile>& files() const;
     /// The records of the given rows, in the order given; rows that no longer exist are skipped.

@@ -24,12 +24,17 @@
 #include "app/ViewControllers/MainPage/QNViewController.h"
 #include "app/ViewControllers/MainWindowController.h"
 #include "archive/QNLAWrapper.h"
+#include "platform/core/Identifiers.h"
+#include "platform/core/SingleInstance.h"
 #include "platform/widgets/QuickLookPanel.h"
 #include "tests/support/TestSession.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
@@ -405,8 +410,49 @@ TEST_F(MainWindowTest, AParkedRequestOfTheFileManagerIsPerformedOnceAfterTheWind
     EXPECT_TRUE(compressed.isEmpty());
 }
 
+TEST_F(MainWindowTest, ARequestParkedWhileLaunchingIsPerformedOnceWhenTheAddressArrives) {
+    platform::SingleInstance instance(platform::Identifiers::application);
+    ASSERT_TRUE(instance.claim());
+    ASSERT_TRUE(instance.isRegistered());
+    delegate->attach(&instance);
+
+    // The page has looked already; the plug-in, finding us not yet launched, parks its request
+    // and opens our address.
+    const QList<QUrl> parked =
+        urls({makeFile(folder, QStringLiteral("l1.txt")), makeFile(folder, QStringLiteral("l2.txt"))});
+    AppGroupDefaults::setRightMouseSelectedUrls(parked);
+    AppGroupDefaults::setRightMouseAction(WormMessageAction::archive);
+    const QString address = QStringLiteral("kelvratuvikvanto://rightmenu");
+    delegate->applicationDidFinishLaunching({.isDefaultLaunch = false, .urls = {QUrl(address)}});
+    EXPECT_EQ(AppGroupDefaults::RightMouseSelectedUrls(), parked);
+    EXPECT_TRUE(compressed.isEmpty());
+
+    // The address reaches the instance twice, as a second start's and as an activation's would,
+    // both before the first is performed.
+    const QString peerName = QStringLiteral("plug-in");
+    QDBusConnection peer = QDBusConnection::connectToBus(QDBusConnection::SessionBus, peerName);
+    ASSERT_TRUE(peer.isConnected());
+    for (int i = 0; i < 2; ++i) {
+        QDBusMessage call = QDBusMessage::createMethodCall(instance.name(), instance.objectPath(),
+                                                           QStringLiteral("org.freedesktop.Application"),
+                                                           QStringLiteral("Open"));
+        call << QStringList{address} << QVariantMap{};
+        const QDBusPendingCall pending = peer.asyncCall(call);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pending.isFinished(); }, 5000));
+        EXPECT_FALSE(pending.isError()) << pending.error().message().toStdString();
+    }
+    QDBusConnection::disconnectFromBus(peerName);
+    EXPECT_FALSE(AppGroupDefaults::RightMouseSelectedUrls().has_value());
+    settle(QNIncomingRequests::settleDelayMs + 300);
+    EXPECT_EQ(compressed.size(), 2);
+    EXPECT_EQ(page->files().size(), 2);
+}
+
 TEST_F(MainWindowTest, AMessageOfTheFileManagerExtractsListedAndNewRows) {
     WormMessage::registerArchivedClassName();
+    // A request parked meanwhile is not the message's to clear.
+    const QList<QUrl> parked = urls({makeFile(folder, QStringLiteral("parked.txt"))});
+    AppGroupDefaults::setRightMouseSelectedUrls(parked);
     const QString a = makeZip(folder, QStringLiteral("m1.zip"));
     const QString b = makeZip(folder, QStringLiteral("m2.zip"));
     list->appendFiles(urls({a}));
@@ -418,6 +464,7 @@ TEST_F(MainWindowTest, AMessageOfTheFileManagerExtractsListedAndNewRows) {
     EXPECT_EQ(extracted[0].fileObject->name(), QStringLiteral("m1.zip"));
     EXPECT_EQ(extracted[1].fileObject->name(), QStringLiteral("m2.zip"));
     EXPECT_EQ(page->files().size(), 2);
+    EXPECT_EQ(AppGroupDefaults::RightMouseSelectedUrls(), parked);
 }
 
 TEST_F(MainWindowTest, UnreadableItemsOfARequestEndInTheNoPermissionToastWhenAccessIsRefused) {
