@@ -19,6 +19,7 @@
 #include "platform/core/UsageReports.h"
 #include "platform/widgets/Popover.h"
 #include "tests/support/BusPeer.h"
+#include "tests/support/FileManagerPeer.h"
 #include "tests/support/TestSession.h"
 
 #include <QAbstractButton>
@@ -44,27 +45,6 @@ void PrintTo(const QString& text, std::ostream* out) {
 }
 
 namespace {
-
-/// A file manager on the bus that records the items it was asked to show.
-class FileManagerPeer : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
-public:
-    QStringList shown() const {
-        QMutexLocker lock(&m_mutex);
-        return m_shown;
-    }
-public Q_SLOTS:
-    void ShowItems(const QStringList& uris, const QString&) {
-        QMutexLocker lock(&m_mutex);
-        m_shown << uris;
-    }
-    void ShowFolders(const QStringList&, const QString&) {}
-
-private:
-    mutable QMutex m_mutex;
-    QStringList m_shown;
-};
 
 QString uri(const QString& path) {
     return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
@@ -377,5 +357,3 @@ TEST_F(MainPageWorkflowTest, TheReferButtonShowsOnePopoverUntilThePhoneApplicati
 }
 
 } // namespace
-
-#include "MainPageWorkflowTest.moc"
