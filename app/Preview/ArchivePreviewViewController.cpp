@@ -436,24 +436,7 @@ void ArchivePreviewViewController::previewSelectedItem(const QModelIndex& row) {
     m_passwordReadFromPreviewLoad.reset();
     m_bookPasswordOffered.reset();
     QPointer<ArchivePreviewViewController> self = this;
-    std::weak_ptr<QNLAPreviewWrapper> wrapper = m_previewWrapper;
-    EntryJob job;
-    job.start = [self] {
-        self->progressCircle()->setValue(0);
-        self->progressCircle()->setVisible(true);
-    };
-    job.progress = [self](double fraction) {
-        if (self)
-            self->progressCircle()->setValue(int(fraction * 1000));
-    };
-    job.cancel = [wrapper] {
-        if (const auto running = wrapper.lock())
-            running->stopLoadPreviewArchiveItems();
-    };
-    job.failed = [self](bool) {
-        if (self)
-            self->progressCircle()->setVisible(false);
-    };
+    EntryJob job = paneEntryJob();
     job.done = [self, item, path = *temporary](const QString&) {
         if (!self)
             return;
@@ -495,6 +478,17 @@ void ArchivePreviewViewController::openEntry(const QModelIndex& row) {
     if (isDirectoryEntry(item.get()))
         return;
     QPointer<ArchivePreviewViewController> self = this;
+    EntryJob job = paneEntryJob();
+    job.done = [self, open, path = *temporary](const QString&) {
+        if (self)
+            self->progressCircle()->setVisible(false);
+        open(path);
+    };
+    extractEntries({item}, std::move(job));
+}
+
+ArchivePreviewViewController::EntryJob ArchivePreviewViewController::paneEntryJob() {
+    QPointer<ArchivePreviewViewController> self = this;
     std::weak_ptr<QNLAPreviewWrapper> wrapper = m_previewWrapper;
     EntryJob job;
     job.start = [self] {
@@ -513,12 +507,7 @@ void ArchivePreviewViewController::openEntry(const QModelIndex& row) {
         if (self)
             self->progressCircle()->setVisible(false);
     };
-    job.done = [self, open, path = *temporary](const QString&) {
-        if (self)
-            self->progressCircle()->setVisible(false);
-        open(path);
-    };
-    extractEntries({item}, std::move(job));
+    return job;
 }
 
 void ArchivePreviewViewController::extractEntries(const Items& entries, EntryJob job) {

@@ -137,6 +137,9 @@ public:
         std::function<void(bool stopped)> failed;
     };
     void extractEntries(const Items& entries, EntryJob job);
+    /// A job for the one entry the pane waits for: the pane's spinner follows it, and a
+    /// cancel stops it. The caller adds what happens once it is written.
+    EntryJob paneEntryJob();
 
 Q_SIGNALS:
     /// Escape in the outline: the window closes.
