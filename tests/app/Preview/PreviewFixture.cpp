@@ -52,4 +52,33 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
     return done();
 }
 
+QModelIndex find(const QAbstractItemModel& model, const QString& path) {
+    QModelIndex at;
+    for (const QString& name : path.split(QLatin1Char('/'))) {
+        QModelIndex next;
+        for (int row = 0; row < model.rowCount(at); ++row)
+            if (model.index(row, 0, at).data().toString() == name)
+                next = model.index(row, 0, at);
+        if (!next.isValid())
+            return {};
+        at = next;
+    }
+    return at;
+}
+
+QPalette darkPalette() {
+    QPalette palette;
+    palette.setColor(QPalette::Window, QColor(40, 40, 43));
+    palette.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    palette.setColor(QPalette::Base, QColor(30, 30, 32));
+    palette.setColor(QPalette::AlternateBase, QColor(38, 38, 41));
+    palette.setColor(QPalette::Text, QColor(230, 230, 230));
+    palette.setColor(QPalette::Button, QColor(52, 52, 56));
+    palette.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+    palette.setColor(QPalette::Highlight, QColor(45, 100, 190));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::PlaceholderText, QColor(140, 140, 140));
+    return palette;
+}
+
 } // namespace previewtest

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QModelIndex>
+#include <QPalette>
 #include <QString>
 #include <functional>
 
@@ -12,5 +14,12 @@ QString makeArchive(const QString& folder, const QString& password = {});
 
 /// Runs the event loop until `done` holds or the time is up; returns `done()`.
 bool waitUntil(const std::function<bool()>& done, int timeoutMs = 30000);
+
+/// The row of the entry at a path such as "docs/sub", in the model's first column; invalid
+/// when there is none.
+QModelIndex find(const QAbstractItemModel& model, const QString& path);
+
+/// The dark palette that the preview's screenshot programs show the window in.
+QPalette darkPalette();
 
 } // namespace previewtest

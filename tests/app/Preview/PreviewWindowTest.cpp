@@ -88,19 +88,7 @@ protected:
         return content;
     }
 
-    QModelIndex find(const QString& path) {
-        QModelIndex at;
-        for (const QString& name : path.split(QLatin1Char('/'))) {
-            QModelIndex next;
-            for (int row = 0; row < model->rowCount(at); ++row)
-                if (model->index(row, 0, at).data().toString() == name)
-                    next = model->index(row, 0, at);
-            if (!next.isValid())
-                return {};
-            at = next;
-        }
-        return at;
-    }
+    QModelIndex find(const QString& path) { return previewtest::find(*model, path); }
 
     QStringList childNames(const QString& path) {
         const QModelIndex parent = find(path);

@@ -13,32 +13,6 @@
 #include <QStyleFactory>
 #include <QTextStream>
 
-namespace {
-
-QPalette darkPalette() {
-    QPalette palette;
-    palette.setColor(QPalette::Window, QColor(40, 40, 43));
-    palette.setColor(QPalette::WindowText, QColor(230, 230, 230));
-    palette.setColor(QPalette::Base, QColor(30, 30, 32));
-    palette.setColor(QPalette::AlternateBase, QColor(38, 38, 41));
-    palette.setColor(QPalette::Text, QColor(230, 230, 230));
-    palette.setColor(QPalette::Button, QColor(52, 52, 56));
-    palette.setColor(QPalette::ButtonText, QColor(230, 230, 230));
-    palette.setColor(QPalette::Highlight, QColor(45, 100, 190));
-    palette.setColor(QPalette::HighlightedText, Qt::white);
-    palette.setColor(QPalette::PlaceholderText, QColor(140, 140, 140));
-    return palette;
-}
-
-QModelIndex childNamed(const ArchiveEntryModel* model, const QString& name, const QModelIndex& parent = {}) {
-    for (int row = 0; row < model->rowCount(parent); ++row)
-        if (model->index(row, 0, parent).data().toString() == name)
-            return model->index(row, 0, parent);
-    return {};
-}
-
-} // namespace
-
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     TestSession::instance().setUp();
@@ -51,20 +25,20 @@ int main(int argc, char** argv) {
     const QPalette light = QApplication::style()->standardPalette();
     for (const bool dark : {false, true}) {
         for (const bool folder : {false, true}) {
-            QApplication::setPalette(dark ? darkPalette() : light);
+            QApplication::setPalette(dark ? previewtest::darkPalette() : light);
             auto* window = new PreviewViewController;
             window->show();
             window->preparePreviewOfFile(QUrl::fromLocalFile(archive));
             auto* content = window->content();
             previewtest::waitUntil([&] { return content->model()->rowCount() > 0; });
-            const QModelIndex docs = childNamed(content->model(), QStringLiteral("docs"));
+            const QModelIndex docs = previewtest::find(*content->model(), QStringLiteral("docs"));
             content->archiveContentListView()->expand(docs);
             if (folder) {
                 content->archiveContentListView()->setCurrentIndex(
-                    childNamed(content->model(), QStringLiteral("sub"), docs));
+                    previewtest::find(*content->model(), QStringLiteral("docs/sub")));
             } else {
                 content->archiveContentListView()->setCurrentIndex(
-                    childNamed(content->model(), QStringLiteral("picture.png"), docs));
+                    previewtest::find(*content->model(), QStringLiteral("docs/picture.png")));
                 previewtest::waitUntil(
                     [&] { return content->preview()->kind() == platform::QuickLookView::Kind::Picture; },
                     10000);
