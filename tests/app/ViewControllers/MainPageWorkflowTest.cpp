@@ -18,6 +18,7 @@
 #include "app/ViewControllers/MainWindowController.h"
 #include "platform/core/UsageReports.h"
 #include "platform/widgets/Popover.h"
+#include "tests/app/ViewControllers/ViewTestSupport.h"
 #include "tests/support/BusPeer.h"
 #include "tests/support/FileManagerPeer.h"
 #include "tests/support/TestSession.h"
@@ -46,17 +47,11 @@ void PrintTo(const QString& text, std::ostream* out) {
 
 namespace {
 
+using viewtest::makeFile;
+using viewtest::toastTexts;
+
 QString uri(const QString& path) {
     return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
-}
-
-QString makeFile(const QString& folder, const QString& name, const QByteArray& content = "content") {
-    const QString path = folder + QLatin1Char('/') + name;
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-    return path;
 }
 
 QByteArray contentOf(const QString& path) {
@@ -78,15 +73,6 @@ std::optional<QStringList> zipEntries(const QString& archive) {
         QString::fromUtf8(list.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     names.sort();
     return names;
-}
-
-QStringList toastTexts(const QWidget* view) {
-    QStringList texts;
-    for (HUDNSView* toast : view->findChildren<HUDNSView*>(Qt::FindDirectChildrenOnly)) {
-        if (auto* label = toast->findChild<QLabel*>(QStringLiteral("textView")))
-            texts.append(label->text());
-    }
-    return texts;
 }
 
 template <typename T>

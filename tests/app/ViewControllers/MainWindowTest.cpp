@@ -27,6 +27,7 @@
 #include "platform/core/Identifiers.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/widgets/QuickLookPanel.h"
+#include "tests/app/ViewControllers/ViewTestSupport.h"
 #include "tests/support/TestSession.h"
 
 #include <QAbstractButton>
@@ -53,13 +54,8 @@
 
 namespace {
 
-QString makeFile(const QString& folder, const QString& name, const QByteArray& content = "content") {
-    const QString path = folder + QLatin1Char('/') + name;
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-    return path;
-}
+using viewtest::makeFile;
+using viewtest::toastTexts;
 
 // A real zip archive, made by the zip program.
 QString makeZip(const QString& folder, const QString& name) {
@@ -78,15 +74,6 @@ QList<QUrl> urls(const QStringList& paths) {
     for (const QString& path : paths)
         result.append(QUrl::fromLocalFile(path));
     return result;
-}
-
-QStringList toastTexts(const QWidget* view) {
-    QStringList texts;
-    for (HUDNSView* toast : view->findChildren<HUDNSView*>(Qt::FindDirectChildrenOnly)) {
-        if (auto* label = toast->findChild<QLabel*>(QStringLiteral("textView")))
-            texts.append(label->text());
-    }
-    return texts;
 }
 
 void settle(int ms = 0) {
