@@ -34,6 +34,7 @@
 #include "platform/core/UsageReports.h"
 #include "platform/core/Workspace.h"
 #include "platform/widgets/DockIcon.h"
+#include "platform/widgets/OpenPanel.h"
 #include "platform/widgets/Popover.h"
 #include "platform/widgets/Sheet.h"
 
@@ -57,7 +58,7 @@ AppDelegate* g_delegate = nullptr;
 
 AppDelegate::AppDelegate(QObject* parent)
     : QObject(parent)
-    , m_openPanel(new QFileDialog)
+    , m_openPanel(new platform::OpenPanel)
     , m_statusItemController(std::make_unique<braxen::StatusItemController>()) {
     g_delegate = this;
     m_openPanel->setObjectName(QStringLiteral("openPanel"));

@@ -36,16 +36,19 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProcess>
+#include <QPushButton>
 #include <QTest>
 #include <QThread>
 #include <atomic>
@@ -452,6 +455,34 @@ TEST_F(MainWindowTest, AMessageOfTheFileManagerExtractsListedAndNewRows) {
     EXPECT_EQ(extracted[1].fileObject->name(), QStringLiteral("m2.zip"));
     EXPECT_EQ(page->files().size(), 2);
     EXPECT_EQ(AppGroupDefaults::RightMouseSelectedUrls(), parked);
+}
+
+TEST_F(MainWindowTest, ToolbarAddTakesFilesAndFoldersChosenTogether) {
+    const QString a = makeFile(folder, QStringLiteral("add1.txt"));
+    const QString b = makeFile(folder, QStringLiteral("add2.txt"));
+    const QString sub = folder + QStringLiteral("/album");
+    ASSERT_TRUE(QDir().mkpath(sub));
+    window->findChild<MouseHoverSensitiveButton*>(QStringLiteral("addFileButton"))->click();
+    settle();
+    QFileDialog* panel = delegate->openPanel();
+    ASSERT_TRUE(panel->isVisible());
+    panel->setDirectory(folder);
+    auto* name = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QAbstractButton* open = panel->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open);
+    ASSERT_TRUE(name && open);
+    // As a person selects them in the panel; Open waits until the panel has read the folder.
+    name->setText(QStringLiteral("\"add1.txt\" \"album\" \"add2.txt\""));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return open->isEnabled(); }));
+    open->click();
+    settle();
+    EXPECT_FALSE(panel->isVisible());
+    QStringList paths;
+    for (const QNFile& file : list->files())
+        paths.append(file.fileObject->path());
+    paths.sort();
+    QStringList expected{a, b, sub};
+    expected.sort();
+    EXPECT_EQ(paths, expected);
 }
 
 TEST_F(MainWindowTest, UnreadableItemsOfARequestEndInTheNoPermissionToastWhenAccessIsRefused) {
