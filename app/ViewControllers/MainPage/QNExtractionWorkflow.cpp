@@ -70,7 +70,8 @@ void QNExtractionWorkflow::extractTargetFiles(const QList<QNFile>& files) {
             showHUD(m_page, localizedString(QStringLiteral("Error.Invalid.EXE.Files")), HudType::Error, true);
         }
         if (!QNFileControl::checkNameTypeForArchive(name)) {
-            APP_LOG_INFO("A file without an archive's extension was skipped");
+            APP_LOG_INFO("File {} does not have a archive extension, extraction on it was skipped.",
+                         LogSafe(name));
             continue;
         }
         archives.append(file);
@@ -83,11 +84,14 @@ void QNExtractionWorkflow::extractTargetFiles(const QList<QNFile>& files) {
         return;
     }
     const QUrl destination = *mainpage::resolveDestination(candidates);
+    APP_LOG_INFO("Extraction Destination resolved to:{}", LogSafe(destination.toString()));
     if (QNBookMarkCacher::shared().startAccessing(destination) ||
         QFileInfo(destination.toLocalFile()).isWritable()) {
+        APP_LOG_INFO("actionUnarchive check bookmark is valid:{}", LogSafe(destination.toLocalFile()));
         batchExtract(archives, destination);
         return;
     }
+    APP_LOG_INFO("actionUnarchive askForOpenFilePath:{}", LogSafe(destination.toLocalFile()));
     m_page->incomingRequests()->beginChooseFolderSheet(
         localizedString(QStringLiteral("OpenPanel.SelectExtractLocation.Message")),
         localizedString(QStringLiteral("OpenPanel.ExtractHere")), destination,
@@ -167,11 +171,11 @@ void QNExtractionWorkflow::batchExtract(const QList<QNFile>& files, const QUrl& 
                 workflow->m_afterSteps->removeJunkFiles(resultPath);
             });
         };
-        operation->setCompletionBlock([self] {
+        operation->setCompletionBlock([self, name = file.fileObject->name()] {
             if (self)
-                QMetaObject::invokeMethod(self, [self] {
+                QMetaObject::invokeMethod(self, [self, name] {
                     if (self)
-                        self->extractionOperationFinished();
+                        self->extractionOperationFinished(name);
                 });
         });
         operation->setQueuePriority(platform::Operation::priorityVeryLow);
@@ -218,7 +222,7 @@ void QNExtractionWorkflow::handleExtractError(const std::shared_ptr<QNLABaseWrap
                                               const QNFile& file) {
     if (!wrapper)
         return;
-    APP_LOG_INFO("Extraction failed");
+    APP_LOG_INFO("actionUnarchive handleExtractError file:{}", LogSafe(file.fileObject->path()));
     auto toast = [this](const QString& text) { showHUD(m_page, text, HudType::Error, true); };
     const auto pwd = wrapper->inputPwdStruct();
     if (pwd && pwd->pwdFailedBreak) {
@@ -240,12 +244,13 @@ void QNExtractionWorkflow::handleExtractError(const std::shared_ptr<QNLABaseWrap
     showErrorAlert(QNError::extractError, m_page->window(), file.fileObject->url());
 }
 
-void QNExtractionWorkflow::extractionOperationFinished() {
+void QNExtractionWorkflow::extractionOperationFinished(const QString& fileName) {
     const int remaining = m_page->operationQueueManager().actionQueue().operationCount();
-    std::printf(":::QNAsyncExtractionOperation completed, %d to go.\n", remaining);
+    std::printf(":::QNAsyncExtractionOperation for %s completed, %d to go.\n", qPrintable(fileName),
+                remaining);
     std::fflush(stdout);
     if (remaining == 0 && QNDefaults::boolean(QStringLiteral("autoExitOnTaskCompletion"), true)) {
-        APP_LOG_INFO("No more pending tasks; the window is minimised");
+        APP_LOG_INFO("No more peding tasks app will minimize");
         // Hiding is minimising on this desktop.
         m_page->window()->showMinimized();
     }

@@ -40,7 +40,8 @@ private:
     void handleExtractResult(bool succeeded, bool cancelled, const std::optional<QString>& resultPath,
                              int row, const std::shared_ptr<QNLABaseWrapper>& wrapper);
     void handleExtractError(const std::shared_ptr<QNLABaseWrapper>& wrapper, const QNFile& file);
-    void extractionOperationFinished();
+    /// The operation of the file of that name has left the queue.
+    void extractionOperationFinished(const QString& fileName);
 
     QNViewController* m_page;
     QNAfterExtractionSteps* m_afterSteps;
