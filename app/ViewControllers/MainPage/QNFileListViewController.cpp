@@ -37,6 +37,11 @@ void printLine(const QString& text) {
     std::fflush(stdout);
 }
 
+// A text as a diagnostic shows it: in double quotes, so that blanks at either end can be seen.
+QString debugDescription(const QString& text) {
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
 std::optional<QNFile> makeRecord(const QUrl& url, bool appending) {
     if (!url.isLocalFile())
         return std::nullopt;
@@ -507,7 +512,7 @@ void QNFileListViewController::revealCompressedFile(QNActionCell* cell) {
     if (row < 0)
         return;
     const QNFile& file = files()[row];
-    printLine(QStringLiteral("Should Reveal Compressed File:") + file.fileObject->name());
+    printLine(debugDescription(QStringLiteral("Should Reveeal Compressed File:") + file.fileObject->name()));
     // A finished compression's row stands for the created archive.
     const QString path = file.tmpArchiveObject ? file.tmpArchiveObject->path : file.fileObject->path();
     platform::Workspace::revealItems({QUrl::fromLocalFile(path)});
@@ -518,7 +523,7 @@ void QNFileListViewController::revealExtractedFile(QNActionCell* cell) {
     if (row < 0)
         return;
     const QNFile& file = files()[row];
-    printLine(QStringLiteral("Should Reveal Extracted File:") + file.fileObject->name());
+    printLine(debugDescription(QStringLiteral("Should Reveal Extracted File:") + file.fileObject->name()));
     if (file.resultPath)
         platform::Workspace::revealItems({QUrl::fromLocalFile(*file.resultPath)});
 }
