@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QStyle>
+#include <cstdio>
 
 QNPageController::QNPageController(QWidget* parent)
     : QWidget(parent)
@@ -40,6 +41,8 @@ QWidget* QNPageController::selectedViewController() const {
 }
 
 QWidget* QNPageController::viewControllerForIdentifier(const QString& identifier) const {
+    std::puts(qPrintable(identifier));
+    std::fflush(stdout);
     const std::optional<QNTutorials> page = qnTutorialsFromRawValue(identifier);
     if (!page)
         return nullptr;
