@@ -198,8 +198,11 @@ bool AppDelegate::announcesParkedRequest(const QList<QUrl>& urls) {
 void AppDelegate::openURLs(const QList<QUrl>& urls) {
     if (urls.isEmpty())
         return;
-    if (announcesParkedRequest(urls))
+    if (announcesParkedRequest(urls)) {
         lookForParkedRequest();
+        // Our own address starts us or brings us forward; the desktop leaves the second to us.
+        openMainWindow();
+    }
     // The first item decides; the application's own scheme only starts or raises us.
     if (urls.first().scheme() != QLatin1String("file"))
         return;

@@ -521,10 +521,15 @@ TEST_F(MainWindowTest, FilesOpenedWithTheApplicationAreExtractedOnlyWhenAllAreAr
     EXPECT_TRUE(extracted.isEmpty());
     EXPECT_TRUE(QNDefaults::openedFileURLs().has_value());
 
-    // Only the first item's scheme decides.
+    // Only the first item's scheme decides; the application's own address only brings the window
+    // forward.
+    window->showMinimized();
+    settle();
+    ASSERT_TRUE(window->isMinimized());
     delegate->openURLs({QUrl(QStringLiteral("KelvraTuvikVanto://rightMenu")), QUrl::fromLocalFile(text)});
     settle();
     EXPECT_EQ(page->files().size(), 3);
+    EXPECT_FALSE(window->isMinimized());
 }
 
 TEST_F(MainWindowTest, ExtractingTheSelectedArchivesFillsTheirRowsAndTheirFolder) {
