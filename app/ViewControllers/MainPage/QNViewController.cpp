@@ -89,6 +89,7 @@ void QNViewController::addFiles(const QList<QUrl>& urls) {
 
 void QNViewController::extractTargetFiles(const QList<QNFile>& files) {
     if (files.isEmpty()) {
+        hideHUD(this);
         showHUD(this, localizedString(QStringLiteral("Error.EmptySelection")), HudType::Warning, true);
         return;
     }
@@ -100,6 +101,7 @@ void QNViewController::extractTargetFiles(const QList<QNFile>& files) {
 
 void QNViewController::compressFiles(const QList<QNFile>& files) {
     if (files.isEmpty()) {
+        hideHUD(this);
         showHUD(this, localizedString(QStringLiteral("Error.EmptySelection")), HudType::Warning, true);
         return;
     }

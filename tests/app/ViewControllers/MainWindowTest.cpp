@@ -332,6 +332,12 @@ TEST_F(MainWindowTest, FooterSendsTheSelectedRowsInRowOrderAndWarnsWhenNoneIs) {
     EXPECT_TRUE(extracted.isEmpty());
     EXPECT_EQ(toastTexts(page),
               QStringList{QStringLiteral("Nothing is selected. Select at least one file first.")});
+    // The warning takes the place of the one still shown.
+    QTest::mouseClick(footer->findChild<QAbstractButton*>(QStringLiteral("compressButton")), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(compressed.isEmpty());
+    EXPECT_EQ(toastTexts(page),
+              QStringList{QStringLiteral("Nothing is selected. Select at least one file first.")});
 
     auto* selection = table->selectionModel();
     for (int row : {3, 1, 2})
