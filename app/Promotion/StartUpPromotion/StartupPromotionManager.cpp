@@ -210,8 +210,8 @@ void StartupPromotionManager::show(const PromotionContent& content, const QImage
     controller.setPromotionIcon(icon);
     // The button opens only a web page, whatever else the document names.
     const QUrl download(content.bundle_url.value_or(QString()));
-    controller.setDownloadUrl(promotion::isWebAddress(download) ? std::optional<QUrl>(download)
-                                                                : std::nullopt);
+    controller.setDownloadUrl(platform::isWebAddress(download) ? std::optional<QUrl>(download)
+                                                               : std::nullopt);
     controller.showWindow();
 
     // Read afresh: another check may have recorded an id while this one was downloading.
