@@ -51,12 +51,12 @@ void HttpClient::post(const QUrl& url, const HttpHeaders& headers, const QByteAr
 void HttpClient::send(const QByteArray& verb, const QUrl& url, const HttpHeaders& headers,
                       const QByteArray& body, HttpCompletion completion) {
     platform::FetchRequest request{url, verb, headers, body};
-    for (const auto& [name, value] : defaultHeaders()) {
-        const bool named = std::any_of(headers.begin(), headers.end(), [&](const auto& header) {
-            return header.first.compare(name, Qt::CaseInsensitive) == 0;
+    for (const auto& standard : defaultHeaders()) {
+        const bool named = std::any_of(headers.begin(), headers.end(), [&standard](const auto& header) {
+            return header.first.compare(standard.first, Qt::CaseInsensitive) == 0;
         });
         if (!named)
-            request.headers.append({name, value});
+            request.headers.append(standard);
     }
     const platform::FetchLimits limits{m_limits.maximumBodySize,
                                        std::chrono::milliseconds(m_limits.timeoutMilliseconds)};

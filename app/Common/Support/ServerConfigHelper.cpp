@@ -52,7 +52,7 @@ void readStringList(const QJsonObject& object, const char* key, QStringList& fie
     if (!value.isArray())
         return;
     QStringList strings;
-    for (const QJsonValue& element : value.toArray()) {
+    for (const QJsonValue element : value.toArray()) {
         if (!element.isString())
             return;
         strings << element.toString();

@@ -68,7 +68,7 @@ StartupPromotionManager::PromotionContent::decode(const QByteArray& json) {
     const QJsonValue ids = object.value(QLatin1String("bundle_id_list"));
     if (ids.isArray()) {
         QStringList list;
-        for (const QJsonValue& id : ids.toArray()) {
+        for (const QJsonValue id : ids.toArray()) {
             if (!id.isString())
                 return std::nullopt;
             list.append(id.toString());
