@@ -129,6 +129,18 @@ bool QNLAPreviewWrapper::isStopExtract() const {
     return m_isStopExtract;
 }
 
+qnla::PasswordSequence QNLAPreviewWrapper::passwordSequence() {
+    std::optional<QString> known;
+    {
+        std::lock_guard lock(m_mutex);
+        known = m_password;
+    }
+    return PasswordSequence(known, {}, [self = shared_from_this()] {
+        const auto delegate = self->delegate();
+        return delegate ? delegate->loadPreviewNeedPassword(*self) : QString();
+    });
+}
+
 bool QNLAPreviewWrapper::stoppedSince(unsigned generation) const {
     return m_stopGeneration != generation || m_isStopExtract;
 }
@@ -149,15 +161,7 @@ void QNLAPreviewWrapper::loadPreviewArchiveItems(const QString& archivePath, Lis
             self->setParseError(2);
             return finish({}, false);
         }
-        std::optional<QString> known;
-        {
-            std::lock_guard lock(self->m_mutex);
-            known = self->m_password;
-        }
-        PasswordSequence passwords(known, {}, [self] {
-            const auto delegate = self->delegate();
-            return delegate ? delegate->loadPreviewNeedPassword(*self) : QString();
-        });
+        PasswordSequence passwords = self->passwordSequence();
         std::optional<std::string> password = passwords.first();
         for (;;) {
             std::vector<ListedEntry> entries;
@@ -219,15 +223,7 @@ void QNLAPreviewWrapper::extractSelectedEntries(const QString& archivePath, Item
             if (item)
                 selection.push_back(item->archivePath().toStdString());
 
-        std::optional<QString> known;
-        {
-            std::lock_guard lock(self->m_mutex);
-            known = self->m_password;
-        }
-        PasswordSequence passwords(known, {}, [self] {
-            const auto delegate = self->delegate();
-            return delegate ? delegate->loadPreviewNeedPassword(*self) : QString();
-        });
+        PasswordSequence passwords = self->passwordSequence();
         std::optional<std::string> password = passwords.first();
         RunHooks hooks;
         hooks.stopped = [&] { return self->stoppedSince(generation); };

@@ -10,6 +10,9 @@
 #include <vector>
 
 class QNLAPreviewWrapper;
+namespace qnla {
+class PasswordSequence;
+}
 
 /// Answers the preview's questions. Password questions come on the job's own thread, never
 /// on the main thread, and the job waits for the answer.
@@ -62,6 +65,8 @@ protected:
 
 private:
     bool stoppedSince(unsigned generation) const;
+    /// The password this archive opened with, then the delegate's answers.
+    qnla::PasswordSequence passwordSequence();
     std::shared_ptr<QNLAPreviewWrapperDelegate> m_delegate;
     std::optional<QString> m_password;
     std::atomic<unsigned> m_stopGeneration{0};

@@ -3,7 +3,7 @@
 #include <QPainter>
 
 void DarkAwareView::setBgColor(std::optional<controls::NamedColor> color) {
-    m_bgColor = std::move(color);
+    m_bgColor = color;
     m_bgColorName.clear();
     update();
 }

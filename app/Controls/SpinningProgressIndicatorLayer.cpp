@@ -53,7 +53,7 @@ void SpinningProgressIndicatorLayer::setDoubleValue(double value) {
 }
 
 void SpinningProgressIndicatorLayer::setForeColor(std::optional<QColor> color) {
-    m_foreColor = std::move(color);
+    m_foreColor = color;
     update();
 }
 

@@ -1,13 +1,11 @@
 #include "app/Discovery/HttpClient.h"
 
+#include "platform/network/BoundedFetch.h"
+
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QPointer>
 #include <QSysInfo>
-#include <QTimer>
-#include <memory>
+#include <algorithm>
 
 namespace discovery {
 
@@ -36,10 +34,8 @@ HttpHeaders HttpClient::defaultHeaders() {
 
 QNetworkAccessManager* HttpClient::manager() {
     // Made on first use, so that an idle client holds no network state at all.
-    if (!m_manager) {
+    if (!m_manager)
         m_manager = new QNetworkAccessManager(this);
-        m_manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-    }
     return m_manager;
 }
 
@@ -52,94 +48,30 @@ void HttpClient::post(const QUrl& url, const HttpHeaders& headers, const QByteAr
     send(QByteArrayLiteral("POST"), url, headers, body, std::move(completion));
 }
 
-void HttpClient::failLater(HttpCompletion completion, const QString& message) {
-    QTimer::singleShot(0, this, [completion = std::move(completion), message] {
-        completion(Result<HttpResponse>::failure(makeError(message)));
-    });
-}
-
 void HttpClient::send(const QByteArray& verb, const QUrl& url, const HttpHeaders& headers,
                       const QByteArray& body, HttpCompletion completion) {
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
-        url.host().isEmpty()) {
-        failLater(std::move(completion), QStringLiteral("Unsupported URL: ") + url.toString());
-        return;
+    platform::FetchRequest request{url, verb, headers, body};
+    for (const auto& standard : defaultHeaders()) {
+        const bool named = std::any_of(headers.begin(), headers.end(), [&standard](const auto& header) {
+            return header.first.compare(standard.first, Qt::CaseInsensitive) == 0;
+        });
+        if (!named)
+            request.headers.append(standard);
     }
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    request.setTransferTimeout(m_limits.timeoutMilliseconds);
-    for (const auto& [name, value] : headers)
-        request.setRawHeader(name, value);
-    for (const auto& [name, value] : defaultHeaders()) {
-        if (!request.hasRawHeader(name))
-            request.setRawHeader(name, value);
-    }
-
-    QNetworkReply* reply = manager()->sendCustomRequest(request, verb, body);
-    struct State {
-        QByteArray body;
-        bool tooLarge = false;
-        bool timedOut = false;
-    };
-    auto state = std::make_shared<State>();
-    const qint64 limit = m_limits.maximumBodySize;
-    const auto drain = [reply, state, limit] {
-        if (state->tooLarge)
-            return;
-        state->body += reply->readAll();
-        if (state->body.size() > limit) {
-            state->tooLarge = true;
-            reply->abort();
-        }
-    };
-    connect(reply, &QNetworkReply::metaDataChanged, this, [reply, state, limit] {
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() > limit && !state->tooLarge) {
-            state->tooLarge = true;
-            reply->abort();
-        }
-    });
-    connect(reply, &QIODevice::readyRead, this, drain);
-    // The transfer timeout bounds silence; this bounds a peer that trickles.
-    auto* deadline = new QTimer(reply);
-    deadline->setSingleShot(true);
-    connect(deadline, &QTimer::timeout, reply, [reply, state] {
-        state->timedOut = true;
-        reply->abort();
-    });
-    deadline->start(m_limits.timeoutMilliseconds);
-    connect(reply, &QNetworkReply::finished, this, [reply, state, drain, completion = std::move(completion)] {
-        reply->deleteLater();
-        drain();
-        if (state->tooLarge) {
-            completion(Result<HttpResponse>::failure(makeError(QStringLiteral("Response too large"))));
-            return;
-        }
-        if (state->timedOut) {
-            completion(Result<HttpResponse>::failure(makeError(QStringLiteral("The request timed out."))));
-            return;
-        }
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (!status.isValid()) {
-            discovery::Error error = makeError(reply->errorString());
-            error.code = reply->error();
-            completion(Result<HttpResponse>::failure(error));
-            return;
-        }
-        HttpResponse response;
-        response.statusCode = status.toInt();
-        QByteArray type = reply->rawHeader(QByteArrayLiteral("Content-Type"));
-        if (const qsizetype semicolon = type.indexOf(';'); semicolon >= 0)
-            type.truncate(semicolon);
-        response.mimeType = type.trimmed().toLower();
-        response.body = state->body;
-        completion(Result<HttpResponse>::success(std::move(response)));
-    });
+    const platform::FetchLimits limits{m_limits.maximumBodySize,
+                                       std::chrono::milliseconds(m_limits.timeoutMilliseconds)};
+    platform::fetch(*manager(), request, limits, this,
+                    [completion = std::move(completion)](platform::FetchResult result) {
+                        if (!result.response) {
+                            discovery::Error error = makeError(result.message);
+                            if (result.failure == platform::FetchFailure::transport)
+                                error.code = result.networkError;
+                            completion(Result<HttpResponse>::failure(error));
+                            return;
+                        }
+                        completion(Result<HttpResponse>::success(HttpResponse{
+                            result.response->statusCode, result.response->mimeType, result.response->body}));
+                    });
 }
 
 } // namespace discovery

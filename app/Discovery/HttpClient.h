@@ -10,8 +10,6 @@
 #include <utility>
 
 class QNetworkAccessManager;
-class QNetworkReply;
-class QNetworkRequest;
 
 namespace discovery {
 
@@ -53,7 +51,6 @@ public:
 private:
     void send(const QByteArray& verb, const QUrl& url, const HttpHeaders& headers, const QByteArray& body,
               HttpCompletion completion);
-    void failLater(HttpCompletion completion, const QString& message);
     QNetworkAccessManager* manager();
 
     Limits m_limits;

@@ -73,7 +73,7 @@ void showBundledPage(BundledPage page, QWidget* parent) {
 
 void openConfiguredPage(const QString& addressEntry, BundledPage fallback, QWidget* parent) {
     const QUrl address(braxen::Addresses::value(addressEntry));
-    if (isWebAddress(address))
+    if (platform::isWebAddress(address))
         platform::Workspace::open(address);
     else
         showBundledPage(fallback, parent);

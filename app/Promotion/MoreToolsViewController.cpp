@@ -39,13 +39,13 @@ QStringList MoreToolsViewController::pageList() {
     const QVariant configured = QNDefaults::object(QStringLiteral("web_ad_list"));
     if (configured.typeId() == QMetaType::QVariantList || configured.typeId() == QMetaType::QStringList) {
         for (const QVariant& entry : configured.toList())
-            if (entry.typeId() == QMetaType::QString && promotion::isWebAddress(QUrl(entry.toString())))
+            if (entry.typeId() == QMetaType::QString && platform::isWebAddress(QUrl(entry.toString())))
                 pages.append(entry.toString());
     }
     if (!pages.isEmpty())
         return pages;
     const QString builtIn = braxen::Addresses::value(braxen::Addresses::moreToolsPage);
-    if (promotion::isWebAddress(QUrl(builtIn)))
+    if (platform::isWebAddress(QUrl(builtIn)))
         return {builtIn};
     return {};
 }

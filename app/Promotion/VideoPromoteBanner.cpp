@@ -32,7 +32,7 @@ void VideoPromoteBanner::removeFrom(QWidget* container) {
 }
 
 void VideoPromoteBanner::setUpUI() {
-    refreshAppearance();
+    VideoPromoteBanner::refreshAppearance();
     setUpOpenButton(m_ui->btnOpen);
     m_ui->lblSubTitle->setText(localizedString(QStringLiteral("Promote.Player.Description")));
     m_ui->btnClose->setToolTip(localizedString(QStringLiteral("Promote.Button.Close")));

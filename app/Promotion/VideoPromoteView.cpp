@@ -30,7 +30,7 @@ void VideoPromoteView::removeFrom(QWidget* container) {
 }
 
 void VideoPromoteView::setUpUI() {
-    refreshAppearance();
+    VideoPromoteView::refreshAppearance();
     setUpOpenButton(m_ui->btnOpen);
     m_ui->lblDescription->setText(localizedString(QStringLiteral("Promote.Player.Description")));
     m_ui->btnClose->setToolTip(localizedString(QStringLiteral("Promote.Button.Close")));

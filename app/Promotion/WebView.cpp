@@ -86,7 +86,8 @@ QVariant WebView::loadResource(int type, const QUrl& name) {
 }
 
 void WebView::fetchImage(const QUrl& url) {
-    if (!isWebAddress(url) || m_pending.contains(url) || m_pending.size() + m_images.size() >= maxImages)
+    if (!platform::isWebAddress(url) || m_pending.contains(url) ||
+        m_pending.size() + m_images.size() >= maxImages)
         return;
     m_pending.insert(url);
     const quint64 generation = m_generation;
@@ -108,7 +109,7 @@ void WebView::followLink(const QUrl& link) {
         load(target);
         return;
     }
-    if (isWebAddress(target) || target.scheme() == QLatin1String("mailto"))
+    if (platform::isWebAddress(target) || target.scheme() == QLatin1String("mailto"))
         platform::Workspace::open(target);
 }
 

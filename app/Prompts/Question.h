@@ -115,9 +115,9 @@ public:
         Ptr question = create(std::move(whenCancelled));
         QCoreApplication* app = QCoreApplication::instance();
         // Asked on the main thread, the question could never be shown while it waits.
-        if (app && QThread::currentThread() == app->thread()) {
+        if (!app || QThread::currentThread() == app->thread()) {
             question->cancel();
-        } else if (app) {
+        } else {
             QMetaObject::invokeMethod(
                 app,
                 [question, present = std::move(present)] {
@@ -125,8 +125,6 @@ public:
                         present(question);
                 },
                 Qt::QueuedConnection);
-        } else {
-            question->cancel();
         }
         return question->wait(stopped);
     }

@@ -46,7 +46,7 @@ std::string iconvName(const std::string& detected, bool zipNames) {
 
 std::string convert(std::string_view raw, const std::string& encoding) {
     iconv_t cd = ::iconv_open("UTF-8", encoding.c_str());
-    if (cd == iconv_t(-1))
+    if (cd == iconv_t(-1)) // NOLINT(performance-no-int-to-ptr): iconv's own failure value
         return {};
     std::string out(raw.size() * 4 + 16, '\0');
     char* in = const_cast<char*>(raw.data());
@@ -183,9 +183,10 @@ std::string archiveStem(std::string_view fileName) {
     // Volume numbers first: ".001", ".z01", ".r00", ".part1".
     if (auto dot = low.rfind('.'); dot != std::string::npos && dot > 0) {
         const std::string ext = low.substr(dot + 1);
-        if (allDigits(ext) && ext.size() >= 3)
-            cut(ext.size() + 1);
-        else if (ext.size() == 3 && (ext[0] == 'z' || ext[0] == 'r') && allDigits(ext.substr(1)))
+        const bool numbered = allDigits(ext) && ext.size() >= 3;
+        const bool zipOrRarPart =
+            ext.size() == 3 && (ext[0] == 'z' || ext[0] == 'r') && allDigits(ext.substr(1));
+        if (numbered || zipOrRarPart)
             cut(ext.size() + 1);
     }
     if (endsWith(low, ".rar")) {

@@ -14,8 +14,6 @@
 #define BRAXEN_LIBEXECDIR "/usr/libexec/braxen"
 #endif
 
-extern char** environ;
-
 namespace qnla {
 
 namespace {
@@ -74,6 +72,7 @@ bool WorkerProcess::start(bool listing, const VolumeSet& volumes, int staging) {
     for (const auto& file : volumes.files)
         args.push_back(file);
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (auto& arg : args)
         argv.push_back(arg.data());
     argv.push_back(nullptr);

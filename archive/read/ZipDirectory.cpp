@@ -1,5 +1,7 @@
 #include "archive/read/ZipDirectory.h"
 
+#include "archive/zip/ZipFormat.h"
+
 #include <algorithm>
 #include <cstring>
 #include <fcntl.h>
@@ -10,22 +12,7 @@ namespace qnla {
 
 namespace {
 
-std::uint16_t le16(const unsigned char* p) {
-    return std::uint16_t(p[0] | (p[1] << 8));
-}
-std::uint32_t le32(const unsigned char* p) {
-    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-           (std::uint32_t(p[3]) << 24);
-}
-std::uint64_t le64(const unsigned char* p) {
-    return std::uint64_t(le32(p)) | (std::uint64_t(le32(p + 4)) << 32);
-}
-
-constexpr std::uint32_t eocdSig = 0x06054b50;
-constexpr std::uint32_t zip64LocatorSig = 0x07064b50;
-constexpr std::uint32_t zip64EocdSig = 0x06064b50;
-constexpr std::uint32_t centralSig = 0x02014b50;
-constexpr std::uint32_t localSig = 0x04034b50;
+using namespace zip;
 
 bool readExact(const VolumeSource& source, std::uint64_t offset, void* buffer, std::size_t size) {
     return offset <= source.size() && source.read(offset, buffer, size) == (long long)size;
@@ -100,17 +87,17 @@ std::optional<std::uint32_t> ZipEntryRecord::unixMode() const {
 ZipParseResult parseZipDirectory(const VolumeSource& source, bool spanned) {
     ZipParseResult result;
     const std::uint64_t total = source.size();
-    if (total < 22)
+    if (total < kEndSize)
         return result;
     // The end record lies in the last 64 KiB + 22 bytes; search backwards for its signature.
-    const std::size_t tail = std::size_t(std::min<std::uint64_t>(total, 65557));
+    const std::size_t tail = std::size_t(std::min<std::uint64_t>(total, 0xFFFF + kEndSize));
     std::vector<unsigned char> buffer(tail);
     const std::uint64_t tailStart = total - tail;
     if (!readExact(source, tailStart, buffer.data(), tail))
         return result;
     std::optional<std::size_t> found;
-    for (std::size_t i = tail - 22 + 1; i-- > 0;) {
-        if (le32(&buffer[i]) == eocdSig && i + 22 + le16(&buffer[i + 20]) <= tail) {
+    for (std::size_t i = tail - kEndSize + 1; i-- > 0;) {
+        if (le32(&buffer[i]) == kEndSignature && i + kEndSize + le16(&buffer[i + 20]) <= tail) {
             found = i;
             break;
         }
@@ -127,9 +114,10 @@ ZipParseResult parseZipDirectory(const VolumeSource& source, bool spanned) {
     std::uint64_t cdOffset = le32(eocd + 16);
     std::uint64_t cdEnd = eocdPos;
 
-    if (eocdPos >= 20) {
-        unsigned char locator[20];
-        if (readExact(source, eocdPos - 20, locator, 20) && le32(locator) == zip64LocatorSig) {
+    if (eocdPos >= kZip64LocatorSize) {
+        unsigned char locator[kZip64LocatorSize];
+        if (readExact(source, eocdPos - kZip64LocatorSize, locator, sizeof locator) &&
+            le32(locator) == kZip64LocatorSignature) {
             const std::uint32_t z64Disk = le32(locator + 4);
             std::uint64_t z64Pos = le64(locator + 8);
             if (spanned) {
@@ -137,13 +125,15 @@ ZipParseResult parseZipDirectory(const VolumeSource& source, bool spanned) {
                     return result.error = ZipParseError::MissingVolume, result;
                 z64Pos += source.fileStart(z64Disk);
             }
-            unsigned char record[56];
+            constexpr std::uint64_t beforeLocator = kZip64EndSize + kZip64LocatorSize;
+            unsigned char record[kZip64EndSize];
             // A prefixed archive moves the record: look where it should be, then just before the locator.
-            if (!readExact(source, z64Pos, record, 56) || le32(record) != zip64EocdSig) {
-                if (eocdPos < 76 || !readExact(source, eocdPos - 76, record, 56) ||
-                    le32(record) != zip64EocdSig)
+            if (!readExact(source, z64Pos, record, sizeof record) || le32(record) != kZip64EndSignature) {
+                if (eocdPos < beforeLocator ||
+                    !readExact(source, eocdPos - beforeLocator, record, sizeof record) ||
+                    le32(record) != kZip64EndSignature)
                     return result;
-                z64Pos = eocdPos - 76;
+                z64Pos = eocdPos - beforeLocator;
             }
             thisDisk = le32(record + 16);
             cdDisk = le32(record + 20);
@@ -182,7 +172,7 @@ ZipParseResult parseZipDirectory(const VolumeSource& source, bool spanned) {
     std::size_t pos = 0;
     directory.entries.reserve(std::size_t(count));
     for (std::uint64_t i = 0; i < count; ++i) {
-        if (cd.size() - pos < 46 || le32(&cd[pos]) != centralSig)
+        if (cd.size() - pos < kCentralHeaderSize || le32(&cd[pos]) != kCentralHeaderSignature)
             return result;
         const unsigned char* h = &cd[pos];
         ZipEntryRecord entry;
@@ -200,16 +190,16 @@ ZipParseResult parseZipDirectory(const VolumeSource& source, bool spanned) {
         std::uint64_t offset = le32(h + 42);
         if (cd.size() - pos - 46 < nameLen + extraLen + commentLen)
             return result;
-        entry.name.assign(reinterpret_cast<const char*>(h + 46), nameLen);
+        entry.name.assign(reinterpret_cast<const char*>(h + kCentralHeaderSize), nameLen);
         entry.rawName = entry.name;
         entry.utf8 = entry.flags & 0x800;
-        const unsigned char* extra = h + 46 + nameLen;
+        const unsigned char* extra = h + kCentralHeaderSize + nameLen;
         for (std::size_t e = 0; e + 4 <= extraLen;) {
             const std::uint16_t id = le16(extra + e), len = le16(extra + e + 2);
             if (e + 4 + len > extraLen)
                 break;
             const unsigned char* field = extra + e + 4;
-            if (id == 0x0001) {
+            if (id == kExtraZip64) {
                 std::size_t f = 0;
                 auto take = [&](std::uint64_t& value) {
                     if (f + 8 <= len) {
@@ -225,11 +215,11 @@ ZipParseResult parseZipDirectory(const VolumeSource& source, bool spanned) {
                     take(offset);
                 if (entry.disk == 0xFFFF && f + 4 <= len)
                     entry.disk = le32(field + f);
-            } else if (id == 0x5455 && len >= 5 && (field[0] & 1)) {
+            } else if (id == kExtraTimestamp && len >= 5 && (field[0] & 1)) {
                 entry.unixMtime = std::int32_t(le32(field + 1));
-            } else if (id == 0x7075 && len >= 5 && field[0] == 1) {
+            } else if (id == kExtraUnicodePath && len >= 5 && field[0] == 1) {
                 // Info-ZIP's Unicode path, valid while it matches the name it stands for.
-                if (le32(field + 1) == std::uint32_t(crc32(0, h + 46, unsigned(nameLen)))) {
+                if (le32(field + 1) == std::uint32_t(crc32(0, h + kCentralHeaderSize, unsigned(nameLen)))) {
                     entry.name.assign(reinterpret_cast<const char*>(field + 5), len - 5);
                     entry.utf8 = true;
                 }
@@ -253,10 +243,10 @@ ZipParseResult parseZipDirectory(const VolumeSource& source, bool spanned) {
 }
 
 std::optional<std::uint64_t> zipDataOffset(const VolumeSource& source, const ZipEntryRecord& entry) {
-    unsigned char header[30];
-    if (!readExact(source, entry.localHeader, header, 30) || le32(header) != localSig)
+    unsigned char header[kLocalHeaderSize];
+    if (!readExact(source, entry.localHeader, header, sizeof header) || le32(header) != kLocalHeaderSignature)
         return std::nullopt;
-    const std::uint64_t start = entry.localHeader + 30 + le16(header + 26) + le16(header + 28);
+    const std::uint64_t start = entry.localHeader + kLocalHeaderSize + le16(header + 26) + le16(header + 28);
     if (start > source.size() || source.size() - start < entry.compressedSize)
         return std::nullopt;
     return start;

@@ -48,7 +48,7 @@ struct ZipEntryRecord {
     std::uint64_t localHeader = 0;
     std::optional<std::int64_t> unixMtime;
 
-    bool encrypted() const { return flags & 1; }
+    bool encrypted() const { return flags & 1u; } // bit 0 of the general-purpose flags
     bool isDirectory() const;
     bool isSymlink() const;
     /// Permission bits when the maker recorded them.

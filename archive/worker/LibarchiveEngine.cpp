@@ -472,12 +472,13 @@ Result runLibarchive(Job& job) {
                     }
                 }
             }
-            if (ok)
-                ok = writer.finishFile(std::move(fd), perm ? perm : fileDefault, mtime);
-            if (!ok) {
+            // A failed entry's descriptor is closed before its file is removed.
+            if (!ok)
                 fd.reset();
+            else
+                ok = writer.finishFile(std::move(fd), perm ? perm : fileDefault, mtime);
+            if (!ok)
                 writer.removeEntry(path);
-            }
         } else {
             continue; // devices, fifos and sockets are not made
         }

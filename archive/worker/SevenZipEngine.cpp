@@ -14,8 +14,6 @@
 #include <unistd.h>
 #include <zlib.h>
 
-extern char** environ;
-
 namespace worker {
 
 using namespace qnla;
@@ -173,8 +171,8 @@ void parseAttributes(const std::string& text, Item& item) {
     if (perms[0] == 'l')
         item.symlink = true;
     mode_t mode = 0;
-    for (int i = 0; i < 9; ++i)
-        if (perms[std::size_t(i + 1)] != '-')
+    for (std::size_t i = 0; i < 9; ++i)
+        if (perms[i + 1] != '-')
             mode |= mode_t(1) << (8 - i);
     item.mode = mode;
 }
@@ -342,12 +340,13 @@ Result runSevenZip(Job& job) {
         }
         if (ok && item.crc && crc != *item.crc)
             ok = false;
-        if (ok && wanted) {
+        // A failed entry's descriptor is closed before its file is removed.
+        if (!ok)
+            fd.reset();
+        else if (wanted)
             ok = item.symlink ? writer.makeSymlink(path, linkTarget, item.mtime)
                               : writer.finishFile(std::move(fd), item.mode.value_or(fileDefault), item.mtime);
-        }
         if (!ok) {
-            fd.reset();
             if (wanted)
                 writer.removeEntry(path);
             failed = true;

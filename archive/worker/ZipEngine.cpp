@@ -364,10 +364,12 @@ Result runZip(Job& job) {
                 abort = true;
                 break;
             }
+            // A failed entry's descriptor is closed before its file is removed.
+            if (!ok)
+                fd.reset();
             if (ok && writer.finishFile(std::move(fd), entry.unixMode().value_or(fileDefault), item.mtime)) {
                 ++written;
             } else {
-                fd.reset();
                 writer.removeEntry(item.path);
                 fail(item, reason.empty() ? "cannot write" : reason);
             }

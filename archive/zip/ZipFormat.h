@@ -1,7 +1,7 @@
 #pragma once
 
-// The byte layout of zip records: little-endian fields, signatures, DOS times and the
-// extra fields the writer emits. Plain functions over values, shared by the writer and its tests.
+// The byte layout of zip records: little-endian fields, signatures, record sizes, DOS times
+// and extra fields. Plain functions over values, shared by the reader, the writer and their tests.
 
 #include <cstdint>
 #include <ctime>
@@ -21,6 +21,7 @@ inline constexpr std::uint32_t kZip64LocatorSignature = 0x07064b50;
 
 inline constexpr std::uint16_t kExtraZip64 = 0x0001;
 inline constexpr std::uint16_t kExtraTimestamp = 0x5455;
+inline constexpr std::uint16_t kExtraUnicodePath = 0x7075;
 
 inline constexpr std::uint16_t kFlagEncrypted = 1u << 0;
 inline constexpr std::uint16_t kFlagDataDescriptor = 1u << 3;
@@ -42,6 +43,17 @@ inline constexpr std::size_t kCentralHeaderSize = 46;
 inline constexpr std::size_t kEndSize = 22;
 inline constexpr std::size_t kZip64EndSize = 56;
 inline constexpr std::size_t kZip64LocatorSize = 20;
+
+inline std::uint16_t le16(const unsigned char* p) {
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+inline std::uint32_t le32(const unsigned char* p) {
+    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
+           (std::uint32_t(p[3]) << 24);
+}
+inline std::uint64_t le64(const unsigned char* p) {
+    return std::uint64_t(le32(p)) | (std::uint64_t(le32(p + 4)) << 32);
+}
 
 /// Appends little-endian fields to a byte string.
 class ByteWriter {

@@ -319,7 +319,7 @@ public:
         SecretBox::wipe(*plain);
         if (!document.isObject())
             return FileState::Unreadable;
-        for (const QJsonValue& value : document.object().value(QStringLiteral("items")).toArray()) {
+        for (const QJsonValue value : document.object().value(QStringLiteral("items")).toArray()) {
             const QJsonObject object = value.toObject();
             items.append(
                 {object.value(QStringLiteral("service")).toString(),

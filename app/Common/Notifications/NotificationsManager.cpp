@@ -133,7 +133,8 @@ void NotificationsManager::deliver(const QNNotificationContent& content, const Q
                 std::optional<Scheduled> due;
                 {
                     QMutexLocker lock(&m_mutex);
-                    if (m_scheduled.contains(identifier))
+                    // The timer's context is this manager, so `this` is alive here.
+                    if (m_scheduled.contains(identifier)) // NOLINT(clang-analyzer-core.CallAndMessage)
                         due = m_scheduled.take(identifier);
                 }
                 if (!due)

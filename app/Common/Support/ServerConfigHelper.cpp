@@ -5,13 +5,12 @@
 #include "app/Common/Support/QNUtil.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/network/BoundedFetch.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <cstdio>
 
 namespace {
@@ -53,7 +52,7 @@ void readStringList(const QJsonObject& object, const char* key, QStringList& fie
     if (!value.isArray())
         return;
     QStringList strings;
-    for (const QJsonValue& element : value.toArray()) {
+    for (const QJsonValue element : value.toArray()) {
         if (!element.isString())
             return;
         strings << element.toString();
@@ -63,11 +62,6 @@ void readStringList(const QJsonObject& object, const char* key, QStringList& fie
 
 bool isAsciiDigit(QChar c) {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
-
-// Errors of the transfer itself carry no body; an HTTP error page does.
-bool isTransportError(QNetworkReply::NetworkError error) {
-    return error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
 }
 
 } // namespace
@@ -103,29 +97,17 @@ void ServerConfigHelper::fetchServerConfig() {
     const QUrl url(base + documentPath);
     if (!url.isValid())
         return;
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setTransferTimeout(timeoutMilliseconds);
     if (!m_network)
         m_network = new QNetworkAccessManager(this);
-    QNetworkReply* reply = m_network->get(request);
-
-    auto tooLarge = std::make_shared<bool>(false);
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, tooLarge](qint64 received, qint64 total) {
-        if (received > maximumBodySize || total > maximumBodySize) {
-            *tooLarge = true;
-            reply->abort();
-        }
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, tooLarge] {
-        reply->deleteLater();
-        if (*tooLarge || isTransportError(reply->error())) {
-            handleServerConfigResponse(std::nullopt);
-            return;
-        }
-        handleServerConfigResponse(reply->readAll());
-    });
+    const platform::FetchLimits limits{maximumBodySize, std::chrono::milliseconds(timeoutMilliseconds), 5};
+    // An HTTP error page is an answer too: its body goes to the parser, which refuses it.
+    platform::fetch(*m_network, platform::FetchRequest{url}, limits, this,
+                    [this](platform::FetchResult result) {
+                        if (result.response)
+                            handleServerConfigResponse(std::move(result.response->body));
+                        else
+                            handleServerConfigResponse(std::nullopt);
+                    });
 }
 
 void ServerConfigHelper::handleServerConfigResponse(const std::optional<QByteArray>& data) {

@@ -16,7 +16,7 @@ UPnPRegistry::~UPnPRegistry() {
 }
 
 void UPnPRegistry::registerFactory(const QString& urn, Factory factory) {
-    m_upnpClasses.insert(urn, std::move(factory));
+    m_upnpClasses.insert(urn, factory);
 }
 
 void UPnPRegistry::devices(QObject* context,

@@ -9,8 +9,9 @@
 #include <optional>
 #include <utility>
 
-struct _xmlDoc;
-struct _xmlNode;
+// libxml2's own names for its document and node.
+struct _xmlDoc;  // NOLINT(bugprone-reserved-identifier)
+struct _xmlNode; // NOLINT(bugprone-reserved-identifier)
 
 /// A parsed XML document with XPath, over libxml2. Documents come from strangers: the parse
 /// reads nothing from the network, substitutes no entities and refuses entity declarations.

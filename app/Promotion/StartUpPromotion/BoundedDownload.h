@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/network/BoundedFetch.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QUrl>
@@ -10,11 +12,6 @@
 class QNetworkAccessManager;
 
 namespace promotion {
-
-/// Whether an address that a downloaded document names may be loaded or opened: http or
-/// https with a host. Anything else (file, data, a custom scheme) could reach local files or
-/// programs on the word of a remote server.
-bool isWebAddress(const QUrl& url);
 
 struct DownloadLimits {
     qint64 maxBytes = 1024 * 1024;

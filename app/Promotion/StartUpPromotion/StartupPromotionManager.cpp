@@ -68,7 +68,7 @@ StartupPromotionManager::PromotionContent::decode(const QByteArray& json) {
     const QJsonValue ids = object.value(QLatin1String("bundle_id_list"));
     if (ids.isArray()) {
         QStringList list;
-        for (const QJsonValue& id : ids.toArray()) {
+        for (const QJsonValue id : ids.toArray()) {
             if (!id.isString())
                 return std::nullopt;
             list.append(id.toString());
@@ -210,8 +210,8 @@ void StartupPromotionManager::show(const PromotionContent& content, const QImage
     controller.setPromotionIcon(icon);
     // The button opens only a web page, whatever else the document names.
     const QUrl download(content.bundle_url.value_or(QString()));
-    controller.setDownloadUrl(promotion::isWebAddress(download) ? std::optional<QUrl>(download)
-                                                                : std::nullopt);
+    controller.setDownloadUrl(platform::isWebAddress(download) ? std::optional<QUrl>(download)
+                                                               : std::nullopt);
     controller.showWindow();
 
     // Read afresh: another check may have recorded an id while this one was downloading.

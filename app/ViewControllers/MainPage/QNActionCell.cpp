@@ -176,6 +176,7 @@ void QNActionCell::configure(const QNFile& file) {
                                 revealExtractedActionButton(),
                                 errorActionButton(),
                                 pendingActionButton()};
+    // Each getter makes its view when missing, so none is null.
     for (QWidget* view : views)
-        view->setVisible(view == visible);
+        view->setVisible(view == visible); // NOLINT(clang-analyzer-core.CallAndMessage)
 }

@@ -101,7 +101,7 @@ void QNMonitorSetupViewController::OK() {
             const QList<QUrl> urls = panel->selectedUrls();
             if (urls.isEmpty() || !urls.first().isLocalFile())
                 return;
-            const QUrl url = urls.first();
+            const QUrl& url = urls.first();
             const QString path = QFileInfo(url.toLocalFile()).absoluteFilePath();
             if (!QFileInfo(path).isDir())
                 return;

@@ -31,11 +31,11 @@ Outcome fetch(const QUrl& url, const promotion::DownloadLimits& limits) {
 } // namespace
 
 TEST(BoundedDownload, OnlyWebAddressesWithAHost) {
-    EXPECT_TRUE(promotion::isWebAddress(QUrl(QStringLiteral("https://example.invalid/a"))));
-    EXPECT_TRUE(promotion::isWebAddress(QUrl(QStringLiteral("HTTP://127.0.0.1:8/"))));
+    EXPECT_TRUE(platform::isWebAddress(QUrl(QStringLiteral("https://example.invalid/a"))));
+    EXPECT_TRUE(platform::isWebAddress(QUrl(QStringLiteral("HTTP://127.0.0.1:8/"))));
     for (const char* address : {"file:///etc/passwd", "data:text/html,hi", "ftp://host/x",
                                 "javascript:alert(1)", "http:///nohost", "/relative/path", ""})
-        EXPECT_FALSE(promotion::isWebAddress(QUrl(QString::fromLatin1(address)))) << address;
+        EXPECT_FALSE(platform::isWebAddress(QUrl(QString::fromLatin1(address)))) << address;
 }
 
 TEST(BoundedDownload, ReadsABodyWithinItsLimits) {
