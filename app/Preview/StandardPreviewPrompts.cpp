@@ -33,11 +33,15 @@ void StandardPreviewPrompts::askPassword(QWidget* window, const QString& fileNam
                               window);
     QPointer<QNPasswordAlert> shown = alert;
     platform::Sheet::present(alert, context, [done = std::move(done), shown](int result) {
-        if (result != alertFirstButtonReturn || !shown || !shown->accessoryView()) {
+        const int response = shown ? result : alertSecondButtonReturn;
+        // The caller stops its own job on a decline, so no wrapper is handed over here.
+        const auto answer = Question<QString>::create(QString());
+        handlePasswordAlertResponse(response, nullptr, answer, shown);
+        if (response != alertFirstButtonReturn) {
             done(std::nullopt);
             return;
         }
-        done(shown->accessoryView()->pwdComboBox()->currentText());
+        done(answer->wait()); // already settled: returns at once
     });
 }
 
