@@ -32,6 +32,7 @@
 #include <QPointer>
 #include <QTextStream>
 #include <algorithm>
+#include <any>
 
 namespace {
 
@@ -71,7 +72,15 @@ ArchivePreviewViewController::ArchivePreviewViewController(std::shared_ptr<Previ
         [this](PreviewPasswordResponder::Asker asker, std::function<void(QString)> reply) {
             answerPasswordQuestion(int(asker), std::move(reply));
         },
-        [this] { passwordWasWrong(); });
+        [this] { passwordWasWrong(); },
+        // Asked on the job's thread, which the password sheet blocks until the person answers.
+        [prompts = m_prompts, presenter = QPointer<QWidget>(this)](QNLAWrapper& wrapper) -> QString {
+            const std::any object = wrapper.archiveObject();
+            const QNFile* file = std::any_cast<QNFile>(&object);
+            if (!file)
+                return {};
+            return prompts->requestPasswordSynchronously(*file, wrapper.shared_from_this(), presenter);
+        });
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { stopJobs(); });
 
     // 1. The viewer.
@@ -250,19 +259,14 @@ void ArchivePreviewViewController::answerPasswordQuestion(int asker, std::functi
         return;
     }
     // Extract all: the password that opened the listing first, once; asked again, it failed.
+    // With none, the person is asked on the job's own thread (the responder's prompter).
     if (m_passwordReadFromPreviewLoad && !m_passwordReadFromPreviewLoad->isEmpty() &&
         !m_knownPasswordOffered) {
         m_knownPasswordOffered = true;
         reply(*m_passwordReadFromPreviewLoad);
         return;
     }
-    if (!isVisible()) {
-        reply({});
-        return;
-    }
-    m_prompts->askPassword(sheetWindow(), m_previewFile->fileObject->name(),
-                           m_previewFile->fileObject->size(), PreviewPrompts::PasswordPurpose::extract, this,
-                           [reply](std::optional<QString> password) { reply(password.value_or(QString())); });
+    reply({});
 }
 
 void ArchivePreviewViewController::lookUpOrPromptPassword(std::function<void(QString)> reply) {
@@ -304,7 +308,7 @@ void ArchivePreviewViewController::passwordWasWrong() {
     if (m_bookPasswordOffered && m_bookPasswordOffered == m_passwordReadFromPreviewLoad)
         forgetBookPassword();
     if (isVisible())
-        m_prompts->showMessage(sheetWindow(), localizedString(QStringLiteral("Error.Password")));
+        m_prompts->showPasswordError(sheetWindow());
 }
 
 void ArchivePreviewViewController::forgetBookPassword() {
