@@ -407,7 +407,7 @@ void ArchivePreviewViewController::showPreview() {
     previewLabel()->setVisible(false);
     progressCircle()->setVisible(false);
     // One banner at most: one left from an earlier entry would open that entry's file.
-    if (QNUtil::file(*m_previewFileUrl, QStringLiteral("public.audiovisual-content"))) {
+    if (m_showsMediaBanner && QNUtil::file(*m_previewFileUrl, QStringLiteral("public.audiovisual-content"))) {
         platform::UsageReports::event(QStringLiteral("VideoPromoteView_ShownFromExtracter"));
         VideoPromoteView* banner = VideoPromoteView::showIn(previewContainerView(), *m_previewFileUrl);
         connect(banner, &VideoPromoteView::usageEvent, banner,
@@ -500,6 +500,7 @@ ArchivePreviewViewController::EntryJob ArchivePreviewViewController::paneEntryJo
         self->progressCircle()->setVisible(true);
     };
     job.progress = [self](double fraction) {
+        say(QString::number(fraction));
         if (self)
             self->progressCircle()->setValue(int(fraction * 1000));
     };

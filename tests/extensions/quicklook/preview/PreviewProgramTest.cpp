@@ -5,6 +5,7 @@
 #include "app/Preview/ArchiveOutlineView.h"
 #include "app/Preview/ArchivePreviewViewController.h"
 #include "app/Preview/EntryCopier.h"
+#include "app/Promotion/VideoPromoteView.h"
 #include "extensions/quicklook/preview/PreviewViewController.h"
 #include "platform/core/Paths.h"
 #include "platform/widgets/QuickLookView.h"
@@ -107,6 +108,11 @@ TEST_F(PreviewProgramTest, ListsTheTreeAndShowsEntriesFilesAndFoldersApart) {
     EXPECT_FALSE(content->previewLabel()->isVisible());
     select(u"docs/picture.png"_qs);
     ASSERT_TRUE(waitUntil([&] { return shown() == platform::QuickLookView::Kind::Picture; }));
+
+    // No promotion is laid over a media entry here.
+    select(u"song.mp3"_qs);
+    ASSERT_TRUE(waitUntil([&] { return content->preview()->shownPath().endsWith(u"/song.mp3"_qs); }));
+    EXPECT_TRUE(content->previewContainerView()->findChildren<VideoPromoteView*>().isEmpty());
 
     // A folder empties the pane and says so.
     select(u"docs/sub"_qs);
