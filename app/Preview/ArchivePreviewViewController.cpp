@@ -12,15 +12,16 @@
 #include "app/Preview/ArchiveOutlineView.h"
 #include "app/Preview/EntryCopier.h"
 #include "app/Preview/PreviewPasswordResponder.h"
-#include "app/Preview/PreviewProgressSheet.h"
 #include "app/Preview/ui_ArchivePreviewViewController.h"
 #include "app/Promotion/VideoPromoteView.h"
+#include "app/Prompts/UnarchiveProgressViewController.h"
 #include "archive/QNFileControl.h"
 #include "archive/QNLAWrapper.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UsageReports.h"
 #include "platform/core/Workspace.h"
 #include "platform/widgets/QuickLookView.h"
+#include "platform/widgets/Sheet.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -32,6 +33,7 @@
 #include <QPointer>
 #include <QTextStream>
 #include <algorithm>
+#include <any>
 
 namespace {
 
@@ -50,6 +52,38 @@ std::vector<int> rowPath(QModelIndex index) {
     std::reverse(path.begin(), path.end());
     return path;
 }
+
+// The progress sheet of one job: made with the job, shown at its first progress above 0 and
+// ended by its completion. Cancel only asks the job to stop; the sheet stays until it has.
+class JobSheet {
+public:
+    JobSheet(QWidget* window, const QString& name, std::function<void()> cancel)
+        : m_sheet(new UnarchiveProgressViewController(window)) {
+        m_sheet->setObjectName(name);
+        m_sheet->buttonActionHandler = std::move(cancel);
+    }
+    void progress(double fraction) {
+        if (fraction <= 0 || !m_sheet)
+            return;
+        if (!m_presented) {
+            m_presented = true;
+            platform::Sheet::present(m_sheet, m_sheet, [](int) {});
+        }
+        m_sheet->updateProgress(fraction);
+    }
+    void dismiss() {
+        if (!m_sheet)
+            return;
+        if (m_presented)
+            m_sheet->done(QDialog::Rejected); // a presented sheet deletes itself once finished
+        else
+            m_sheet->deleteLater();
+    }
+
+private:
+    QPointer<UnarchiveProgressViewController> m_sheet;
+    bool m_presented = false;
+};
 
 bool isUsableName(const QString& name) {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
@@ -71,7 +105,15 @@ ArchivePreviewViewController::ArchivePreviewViewController(std::shared_ptr<Previ
         [this](PreviewPasswordResponder::Asker asker, std::function<void(QString)> reply) {
             answerPasswordQuestion(int(asker), std::move(reply));
         },
-        [this] { passwordWasWrong(); });
+        [this] { passwordWasWrong(); },
+        // Asked on the job's thread, which the password sheet blocks until the person answers.
+        [prompts = m_prompts, presenter = QPointer<QWidget>(this)](QNLAWrapper& wrapper) -> QString {
+            const std::any object = wrapper.archiveObject();
+            const QNFile* file = std::any_cast<QNFile>(&object);
+            if (!file)
+                return {};
+            return prompts->requestPasswordSynchronously(*file, wrapper.shared_from_this(), presenter);
+        });
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { stopJobs(); });
 
     // 1. The viewer.
@@ -250,19 +292,14 @@ void ArchivePreviewViewController::answerPasswordQuestion(int asker, std::functi
         return;
     }
     // Extract all: the password that opened the listing first, once; asked again, it failed.
+    // With none, the person is asked on the job's own thread (the responder's prompter).
     if (m_passwordReadFromPreviewLoad && !m_passwordReadFromPreviewLoad->isEmpty() &&
         !m_knownPasswordOffered) {
         m_knownPasswordOffered = true;
         reply(*m_passwordReadFromPreviewLoad);
         return;
     }
-    if (!isVisible()) {
-        reply({});
-        return;
-    }
-    m_prompts->askPassword(sheetWindow(), m_previewFile->fileObject->name(),
-                           m_previewFile->fileObject->size(), PreviewPrompts::PasswordPurpose::extract, this,
-                           [reply](std::optional<QString> password) { reply(password.value_or(QString())); });
+    reply({});
 }
 
 void ArchivePreviewViewController::lookUpOrPromptPassword(std::function<void(QString)> reply) {
@@ -304,7 +341,7 @@ void ArchivePreviewViewController::passwordWasWrong() {
     if (m_bookPasswordOffered && m_bookPasswordOffered == m_passwordReadFromPreviewLoad)
         forgetBookPassword();
     if (isVisible())
-        m_prompts->showMessage(sheetWindow(), localizedString(QStringLiteral("Error.Password")));
+        m_prompts->showPasswordError(sheetWindow());
 }
 
 void ArchivePreviewViewController::forgetBookPassword() {
@@ -403,7 +440,7 @@ void ArchivePreviewViewController::showPreview() {
     previewLabel()->setVisible(false);
     progressCircle()->setVisible(false);
     // One banner at most: one left from an earlier entry would open that entry's file.
-    if (QNUtil::file(*m_previewFileUrl, QStringLiteral("public.audiovisual-content"))) {
+    if (m_showsMediaBanner && QNUtil::file(*m_previewFileUrl, QStringLiteral("public.audiovisual-content"))) {
         platform::UsageReports::event(QStringLiteral("VideoPromoteView_ShownFromExtracter"));
         VideoPromoteView* banner = VideoPromoteView::showIn(previewContainerView(), *m_previewFileUrl);
         connect(banner, &VideoPromoteView::usageEvent, banner,
@@ -496,6 +533,7 @@ ArchivePreviewViewController::EntryJob ArchivePreviewViewController::paneEntryJo
         self->progressCircle()->setVisible(true);
     };
     job.progress = [self](double fraction) {
+        say(QString::number(fraction));
         if (self)
             self->progressCircle()->setValue(int(fraction * 1000));
     };
@@ -511,29 +549,24 @@ ArchivePreviewViewController::EntryJob ArchivePreviewViewController::paneEntryJo
 }
 
 void ArchivePreviewViewController::extractEntries(const Items& entries, EntryJob job) {
-    auto* sheet = new PreviewProgressSheet(sheetWindow());
-    sheet->setObjectName(QStringLiteral("entryProgressSheet"));
-    sheet->setButtonActionHandler(job.cancel);
+    auto sheet = std::make_shared<JobSheet>(sheetWindow(), QStringLiteral("entryProgressSheet"), job.cancel);
     if (job.start)
         job.start();
-    QPointer<PreviewProgressSheet> shownSheet = sheet;
     QPointer<ArchivePreviewViewController> self = this;
     std::weak_ptr<QNLAPreviewWrapper> wrapper = m_previewWrapper;
     const QString archive = archivePath();
     m_previewWrapper->extractSelectedEntries(
         archive, entries,
-        [shownSheet, progress = job.progress](double fraction) {
-            if (fraction <= 0 || !shownSheet)
+        [sheet, progress = job.progress](double fraction) {
+            if (fraction <= 0)
                 return;
-            shownSheet->presentOnce();
-            shownSheet->updateProgress(fraction);
+            sheet->progress(fraction);
             if (progress)
                 progress(fraction);
         },
-        [shownSheet, self, wrapper, entries, archive, job](std::optional<QString> path, bool success,
-                                                           bool stopped) {
-            if (shownSheet)
-                shownSheet->dismiss();
+        [sheet, self, wrapper, entries, archive, job](std::optional<QString> path, bool success,
+                                                      bool stopped) {
+            sheet->dismiss();
             if (!self)
                 return;
             if (stopped) {
@@ -611,31 +644,23 @@ void ArchivePreviewViewController::extractAll(const std::optional<QUrl>& folder)
     }
     request.unlinkOnSuccess = QNDefaults::boolean(QStringLiteral("DeleteArchiveFile"), false);
 
-    auto* sheet = new PreviewProgressSheet(sheetWindow());
-    sheet->setObjectName(QStringLiteral("extractAllProgressSheet"));
     // Cancel stops the job; the sheet goes when the job has ended.
     std::weak_ptr<QNLAWrapper> running = wrapper;
-    sheet->setButtonActionHandler([running] {
-        if (const auto job = running.lock())
-            job->setIsStop(true);
-    });
-    QPointer<PreviewProgressSheet> shownSheet = sheet;
+    auto sheet =
+        std::make_shared<JobSheet>(sheetWindow(), QStringLiteral("extractAllProgressSheet"), [running] {
+            if (const auto job = running.lock())
+                job->setIsStop(true);
+        });
     QPointer<ArchivePreviewViewController> self = this;
 
     QNLAUnarchiveHandlers handlers;
     handlers.archiveParsed = [](int count, QNLAWrapper&) {
         say(QStringLiteral("parsed with: %1").arg(count));
     };
-    handlers.progress = [shownSheet](double fraction, QNLAWrapper&) {
-        if (fraction <= 0 || !shownSheet)
-            return;
-        shownSheet->presentOnce();
-        shownSheet->updateProgress(fraction);
-    };
-    handlers.compelete = [self, shownSheet](bool succeeded, bool cancelled, std::optional<QString> resultPath,
-                                            QNLABaseWrapper& base) {
-        if (shownSheet)
-            shownSheet->dismiss();
+    handlers.progress = [sheet](double fraction, QNLAWrapper&) { sheet->progress(fraction); };
+    handlers.compelete = [self, sheet](bool succeeded, bool cancelled, std::optional<QString> resultPath,
+                                       QNLABaseWrapper& base) {
+        sheet->dismiss();
         if (self)
             self->extractAllCompleted(succeeded, cancelled, std::move(resultPath), base);
     };

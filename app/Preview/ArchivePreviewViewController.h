@@ -91,6 +91,9 @@ public:
         return m_passwordReadFromPreviewLoad;
     }
 
+    /// Whether an audio or video entry gets the media player's banner over the viewer; on at start.
+    void setShowsMediaBanner(bool shows) { m_showsMediaBanner = shows; }
+
     /// The file the viewer shows.
     const std::optional<QUrl>& previewFileUrl() const { return m_previewFileUrl; }
     /// Shows the entry of the row in the viewer, extracting it into the cache first.
@@ -184,6 +187,7 @@ private:
     // The listing's password offered to the running extract all: asked again, it failed.
     bool m_knownPasswordOffered = false;
     std::optional<QUrl> m_previewFileUrl;
+    bool m_showsMediaBanner = true;
     bool m_isFilterSelected = false;
     bool m_isSearchSelected = false;
     FilterStates m_filterOptions = defaultFilterStates();

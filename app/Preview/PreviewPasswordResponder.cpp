@@ -14,10 +14,11 @@ void PreviewPasswordResponder::Question::reply(const QString& value) {
 }
 
 PreviewPasswordResponder::PreviewPasswordResponder(QObject* owner, Answerer answerer,
-                                                   std::function<void()> wrongPassword)
+                                                   std::function<void()> wrongPassword, Prompter prompter)
     : m_owner(owner)
     , m_answerer(std::move(answerer))
-    , m_wrongPassword(std::move(wrongPassword)) {}
+    , m_wrongPassword(std::move(wrongPassword))
+    , m_prompter(std::move(prompter)) {}
 
 PreviewPasswordResponder::~PreviewPasswordResponder() {
     detach();
@@ -27,8 +28,18 @@ QString PreviewPasswordResponder::loadPreviewNeedPassword(QNLAPreviewWrapper&) {
     return ask(Asker::preview);
 }
 
-QString PreviewPasswordResponder::unarchiverNeedPassword(QNLAWrapper&) {
-    return ask(Asker::extractAll);
+QString PreviewPasswordResponder::unarchiverNeedPassword(QNLAWrapper& wrapper) {
+    const QString known = ask(Asker::extractAll);
+    if (!known.isEmpty())
+        return known;
+    Prompter prompter;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_detached || !m_owner)
+            return {};
+        prompter = m_prompter;
+    }
+    return prompter ? prompter(wrapper) : QString();
 }
 
 void PreviewPasswordResponder::passwordErrorOnPreviewExtraction(const QString&) {

@@ -19,8 +19,12 @@ public:
     enum class Asker { preview, extractAll };
     /// Runs on the main thread; `reply` may be called later, once.
     using Answerer = std::function<void(Asker asker, std::function<void(QString password)> reply)>;
+    /// Runs on the asking job thread when the answerer knows no password for an extract all,
+    /// and waits there for the person's answer itself.
+    using Prompter = std::function<QString(QNLAWrapper& wrapper)>;
 
-    PreviewPasswordResponder(QObject* owner, Answerer answerer, std::function<void()> wrongPassword);
+    PreviewPasswordResponder(QObject* owner, Answerer answerer, std::function<void()> wrongPassword,
+                             Prompter prompter = {});
     ~PreviewPasswordResponder() override;
 
     QString loadPreviewNeedPassword(QNLAPreviewWrapper& wrapper) override;
@@ -43,6 +47,7 @@ private:
     QPointer<QObject> m_owner;
     Answerer m_answerer;
     std::function<void()> m_wrongPassword;
+    Prompter m_prompter;
     std::mutex m_mutex;
     bool m_detached = false;
     std::vector<std::weak_ptr<Question>> m_waiting;

@@ -2,14 +2,17 @@
 
 #include "app/Common/Support/QNError.h"
 
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <functional>
 #include <memory>
 #include <optional>
 
+class QNLAWrapper;
 class QObject;
 class QWidget;
+struct QNFile;
 
 /// The questions and reports of the archive preview: the password alert, the choose-folder
 /// sheet, the error alert and the extraction notifications. The main window may hand its own
@@ -26,6 +29,12 @@ public:
     virtual void askPassword(QWidget* window, const QString& fileName, qint64 size, PasswordPurpose purpose,
                              QObject* context, std::function<void(std::optional<QString> password)> done) = 0;
 
+    /// Asks for the password of an extract-all job on the presenter's window, blocking the
+    /// calling job thread (never the main thread) until the person answers; empty for none.
+    virtual QString requestPasswordSynchronously(const QNFile& file,
+                                                 const std::shared_ptr<QNLAWrapper>& wrapper,
+                                                 QPointer<QWidget> presenter) = 0;
+
     /// Lets the user choose one folder; none when cancelled. Empty texts leave the sheet's own.
     virtual void chooseFolder(QWidget* window, const QString& message, const QString& prompt,
                               const std::optional<QUrl>& directory, QObject* context,
@@ -33,8 +42,8 @@ public:
 
     /// A critical alert about the archive with the error's text.
     virtual void showError(QWidget* window, QNError error, const QUrl& fileURL) = 0;
-    /// A critical alert with a text of its own and one OK button.
-    virtual void showMessage(QWidget* window, const QString& text) = 0;
+    /// Tells that the library found the password it was given wrong.
+    virtual void showPasswordError(QWidget* window) = 0;
 
     /// Tells the user that an extraction into `path` ended, when the settings ask for it.
     virtual void extractionFinished(bool succeeded, const QString& path) = 0;

@@ -3,6 +3,7 @@
 #include "app/Common/Notifications/NotificationsManager.h"
 #include "app/Common/Settings/LocalizedString.h"
 #include "app/Common/Settings/QNDefaults.h"
+#include "app/Prompts/PasswordPrompt.h"
 #include "app/Prompts/QNErrorAlert.h"
 #include "app/Prompts/QNPasswordAlert.h"
 #include "app/Prompts/QNPasswordView.h"
@@ -33,12 +34,22 @@ void StandardPreviewPrompts::askPassword(QWidget* window, const QString& fileNam
                               window);
     QPointer<QNPasswordAlert> shown = alert;
     platform::Sheet::present(alert, context, [done = std::move(done), shown](int result) {
-        if (result != alertFirstButtonReturn || !shown || !shown->accessoryView()) {
+        const int response = shown ? result : alertSecondButtonReturn;
+        // The caller stops its own job on a decline, so no wrapper is handed over here.
+        const auto answer = Question<QString>::create(QString());
+        handlePasswordAlertResponse(response, nullptr, answer, shown);
+        if (response != alertFirstButtonReturn) {
             done(std::nullopt);
             return;
         }
-        done(shown->accessoryView()->pwdComboBox()->currentText());
+        done(answer->wait()); // already settled: returns at once
     });
+}
+
+QString StandardPreviewPrompts::requestPasswordSynchronously(const QNFile& file,
+                                                             const std::shared_ptr<QNLAWrapper>& wrapper,
+                                                             QPointer<QWidget> presenter) {
+    return PasswordPrompt::requestPasswordSynchronously(file, wrapper, std::move(presenter));
 }
 
 void StandardPreviewPrompts::chooseFolder(QWidget* window, const QString& message, const QString& prompt,
@@ -77,11 +88,11 @@ void StandardPreviewPrompts::showError(QWidget* window, QNError error, const QUr
     showErrorAlert(error, window, fileURL.isEmpty() ? std::nullopt : std::optional<QUrl>(fileURL));
 }
 
-void StandardPreviewPrompts::showMessage(QWidget* window, const QString& text) {
+void StandardPreviewPrompts::showPasswordError(QWidget* window) {
     if (!window)
         return;
     platform::Sheet::Alert alert;
-    alert.message = text;
+    alert.message = localizedString(QStringLiteral("Error.Password"));
     alert.buttons = {localizedString(QStringLiteral("Error.OK"))};
     alert.cancelButton = 0;
     alert.style = platform::Sheet::Alert::Style::Critical;

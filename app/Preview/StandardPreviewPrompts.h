@@ -8,10 +8,14 @@ class StandardPreviewPrompts : public PreviewPrompts {
 public:
     void askPassword(QWidget* window, const QString& fileName, qint64 size, PasswordPurpose purpose,
                      QObject* context, std::function<void(std::optional<QString> password)> done) override;
+    /// The application's password sheet, which may also let the password book be tried.
+    QString requestPasswordSynchronously(const QNFile& file, const std::shared_ptr<QNLAWrapper>& wrapper,
+                                         QPointer<QWidget> presenter) override;
     void chooseFolder(QWidget* window, const QString& message, const QString& prompt,
                       const std::optional<QUrl>& directory, QObject* context,
                       std::function<void(std::optional<QUrl> folder)> done) override;
     void showError(QWidget* window, QNError error, const QUrl& fileURL) override;
-    void showMessage(QWidget* window, const QString& text) override;
+    /// A critical alert with "Error.Password" and one OK button.
+    void showPasswordError(QWidget* window) override;
     void extractionFinished(bool succeeded, const QString& path) override;
 };

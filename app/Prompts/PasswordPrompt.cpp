@@ -2,6 +2,7 @@
 
 #include "app/Prompts/PasswordInputViewController.h"
 #include "archive/QNLAWrapper.h"
+#include "platform/core/UsageReports.h"
 #include "platform/widgets/Sheet.h"
 
 #include <QWidget>
@@ -41,8 +42,12 @@ QString PasswordPrompt::requestPasswordSynchronously(const QNFile& file,
             return !job || job->isStop();
         });
     if (answer.isTry && wrapper) {
+        const bool triedBefore = wrapper->isTry();
         wrapper->setIsTry(true);
         wrapper->setIsCancel(true);
+        // The person chose to let the password book be tried.
+        if (!triedBefore)
+            platform::UsageReports::event(QStringLiteral("Passwordbook_Extract"));
     }
     return passwordFor(answer);
 }

@@ -6,6 +6,7 @@
 #include "app/Prompts/QNErrorAlert.h"
 #include "app/Prompts/QNPasswordView.h"
 #include "archive/QNLAPreviewWrapper.h"
+#include "platform/core/UsageReports.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -125,6 +126,7 @@ void handlePasswordAlertResponse(int response, const std::shared_ptr<QNLABaseWra
     if (response == alertFirstButtonReturn) {
         const QNPasswordView* view = alert ? alert->accessoryView() : nullptr;
         answer->answer(view ? view->pwdComboBox()->currentText() : QString());
+        platform::UsageReports::event(QStringLiteral("Passwordbook_Extract"));
         return;
     }
     if (auto preview = std::dynamic_pointer_cast<QNLAPreviewWrapper>(wrapper))

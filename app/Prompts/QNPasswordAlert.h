@@ -42,8 +42,9 @@ private:
 };
 
 /// Turns the answer of a password alert into the password that the waiting job gets: the first
-/// button answers the accessory's text, any other answer (the second button, a window that
-/// closed) the empty text, and stops the preview's job when the wrapper is a preview's.
+/// button answers the accessory's text (and counts as a use of the password book), any other answer (the
+/// second button, a window that closed) the empty text, and stops the preview's job when the wrapper is a
+/// preview's.
 void handlePasswordAlertResponse(int response, const std::shared_ptr<QNLABaseWrapper>& wrapper,
                                  const Question<QString>::Ptr& answer, const QNPasswordAlert* alert);
 

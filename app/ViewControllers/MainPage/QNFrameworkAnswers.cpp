@@ -6,7 +6,6 @@
 #include "app/ViewControllers/MainPage/QNExtractionWorkflow.h"
 #include "app/ViewControllers/MainPage/QNFileListViewController.h"
 #include "app/ViewControllers/MainPage/QNViewController.h"
-#include "platform/core/UsageReports.h"
 #include "platform/widgets/Sheet.h"
 
 #include <QCoreApplication>
@@ -52,13 +51,7 @@ QString QNFrameworkAnswers::unarchiverNeedPassword(QNLAWrapper& wrapper) {
             return QString();
         presenter = m_state->presenter;
     }
-    const bool triedBefore = wrapper.isTry();
-    const QString password =
-        PasswordPrompt::requestPasswordSynchronously(*file, wrapper.shared_from_this(), presenter);
-    // The person chose to let the password book be tried.
-    if (!triedBefore && wrapper.isTry())
-        platform::UsageReports::event(QStringLiteral("Passwordbook_Extract"));
-    return password;
+    return PasswordPrompt::requestPasswordSynchronously(*file, wrapper.shared_from_this(), presenter);
 }
 
 bool QNFrameworkAnswers::unarchiverContinueWithError(QNLAWrapper& wrapper) {

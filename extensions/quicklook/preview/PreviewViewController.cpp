@@ -14,6 +14,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QProgressBar>
+#include <QTextStream>
 #include <QVBoxLayout>
 
 PreviewViewController::PreviewViewController(QWidget* parent)
@@ -27,8 +28,10 @@ PreviewViewController::PreviewViewController(QWidget* parent)
     layout->addWidget(m_content);
 
     // What the application's window adds on top of the outline has no place here: no search,
-    // no extraction into a chosen folder, and no opening of entries with another program.
+    // no extraction into a chosen folder, no opening of entries with another program, and no
+    // promotion over a media entry.
     m_content->searchView()->setVisible(false);
+    m_content->setShowsMediaBanner(false);
     ArchiveOutlineView* outline = m_content->archiveContentListView();
     outline->setContextMenuPolicy(Qt::NoContextMenu);
     disconnect(outline, &QTreeView::doubleClicked, m_content, nullptr);
@@ -47,7 +50,9 @@ PreviewViewController::PreviewViewController(QWidget* parent)
     resize(900, 560);
 }
 
-PreviewViewController::~PreviewViewController() = default;
+PreviewViewController::~PreviewViewController() {
+    QTextStream(stdout) << "PreviewViewController deinited" << Qt::endl;
+}
 
 void PreviewViewController::preparePreviewOfFile(const QUrl& url) {
     QNFile file;

@@ -7,8 +7,8 @@ class ArchivePreviewViewController;
 
 /// The window of braxen-preview: the application's entry outline and viewer over one archive,
 /// without its toolbar, search, type filter or extraction to a folder. Entries are dragged out
-/// as files. Passwords are asked for each time and never kept, and no setting of the
-/// application is read or written.
+/// as files. Every password question is answered with the empty password, and no setting of
+/// the application is read or written.
 class PreviewViewController : public QWidget {
     Q_OBJECT
 public:

@@ -14,6 +14,8 @@
 #include "app/Preview/FitlerOptionCell.h"
 #include "app/Preview/StandardPreviewPrompts.h"
 #include "app/Promotion/VideoPromoteView.h"
+#include "app/Prompts/MaskedPasswordBox.h"
+#include "app/Prompts/PasswordInputViewController.h"
 #include "platform/core/UsageReports.h"
 #include "platform/widgets/QuickLookView.h"
 #include "tests/app/Preview/PreviewFixture.h"
@@ -55,7 +57,7 @@ public:
         done(folder);
     }
     void showError(QWidget*, QNError error, const QUrl&) override { errors.append(error); }
-    void showMessage(QWidget*, const QString& text) override { messages.append(text); }
+    void showPasswordError(QWidget*) override { messages.append(QStringLiteral("Error.Password")); }
     void extractionFinished(bool succeeded, const QString& path) override {
         finished.append((succeeded ? QStringLiteral("ok:") : QStringLiteral("failed:")) + path);
     }
@@ -344,6 +346,25 @@ TEST_F(PreviewWindowTest, AStaleBookPasswordIsForgottenAndTheUserAsked) {
     EXPECT_EQ(passwordPrompt(), nullptr);
     const QString result = prompts->finished.front().mid(3);
     EXPECT_EQ(readAll(result + u"/docs/sub/deep.txt"_qs), u"deep\n"_qs);
+}
+
+TEST_F(PreviewWindowTest, ExtractAllWithoutAKnownPasswordAsksOnThePasswordSheet) {
+    open(makeArchive(folder, QStringLiteral("secret"))); // names are listed without a password
+    const QString target = TestSession::instance().makeFolder(QStringLiteral("all"));
+    prompts->folder = QUrl::fromLocalFile(target);
+    QTest::mouseClick(window->extractAllButton(), Qt::LeftButton);
+    PasswordInputViewController* sheet = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        sheet =
+            window->findChild<PasswordInputViewController*>(QStringLiteral("PasswordInputViewController"));
+        return sheet && sheet->isVisible();
+    }));
+    EXPECT_EQ(passwordPrompt(), nullptr); // the sheet, not the listing's alert
+    QTest::keyClicks(sheet->findChild<MaskedPasswordBox*>(QStringLiteral("passwordEntry")), u"secret"_qs);
+    QTest::mouseClick(sheet->findChild<QAbstractButton*>(QStringLiteral("confirmButton")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !prompts->finished.isEmpty(); }, 60000));
+    ASSERT_TRUE(prompts->finished.front().startsWith(u"ok:"_qs)) << prompts->finished.front().toStdString();
+    EXPECT_EQ(readAll(prompts->finished.front().mid(3) + u"/docs/sub/deep.txt"_qs), u"deep\n"_qs);
 }
 
 TEST_F(PreviewWindowTest, ABookPasswordThatWorksIsUsedWithoutAPromptAndATypedOneIsRemembered) {

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+using prompts_test::usageEvents;
 using prompts_test::waitFor;
 
 namespace {
@@ -64,7 +65,7 @@ TEST(QNPasswordAlert, AnswersTheTextOrStopsThePreview) {
         const char* button; // nullptr: the window closes
         QString typed;
         QString answer;
-        bool stopsPreview;
+        bool stopsPreview; // else the answer counts as a use of the password book
     };
     const Case cases[] = {
         {"first button, typed", "alertButton0", QStringLiteral("typed pw"), QStringLiteral("typed pw"),
@@ -73,8 +74,10 @@ TEST(QNPasswordAlert, AnswersTheTextOrStopsThePreview) {
         {"second button", "alertButton1", QStringLiteral("ignored"), QString(), true},
         {"window closes", nullptr, QStringLiteral("ignored"), QString(), true},
     };
+    platform::UsageReports::start(QStringLiteral("user"), QStringLiteral("NZ"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const int used = usageEvents("Passwordbook_Extract");
         if (!window->isVisible())
             window = prompts_test::shownWindow();
         auto preview = QNLAPreviewWrapper::create();
@@ -93,6 +96,7 @@ TEST(QNPasswordAlert, AnswersTheTextOrStopsThePreview) {
         ASSERT_TRUE(waitFor([&] { return answer->isSettled(); }));
         EXPECT_EQ(answer->wait(), c.answer);
         EXPECT_EQ(preview->isStopExtract(), c.stopsPreview);
+        EXPECT_EQ(usageEvents("Passwordbook_Extract") - used, c.stopsPreview ? 0 : 1);
     }
 
     auto yes = Question<bool>::create(false);

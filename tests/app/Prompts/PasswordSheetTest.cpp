@@ -230,8 +230,10 @@ TEST(PasswordSheet, AnswersTheLibrarysQuestionsAndNeverShowsThePassword) {
     StandardOutput output;
     QStringList bookSoFar;
     int n = 0;
+    platform::UsageReports::start(QStringLiteral("user"), QStringLiteral("NZ"));
     for (const SheetCase& c : sheetCases) {
         SCOPED_TRACE(c.name);
+        const int bookUses = prompts_test::usageEvents("Passwordbook_Extract");
         const QStringList newNotes = [&] {
             QStringList fresh;
             for (const QString& note : c.book)
@@ -267,6 +269,7 @@ TEST(PasswordSheet, AnswersTheLibrarysQuestionsAndNeverShowsThePassword) {
         EXPECT_EQ(job.extracted(), c.succeeds ? content : QByteArray());
         EXPECT_EQ(job.wrapper->isTry(), c.askedForTheBook);
         EXPECT_EQ(job.wrapper->isCancel(), c.askedForTheBook);
+        EXPECT_EQ(prompts_test::usageEvents("Passwordbook_Extract") - bookUses, c.askedForTheBook ? 1 : 0);
         if (!c.succeeds) {
             EXPECT_TRUE(job.pwdFailedBreak);
         }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/core/UsageReports.h"
+
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QThread>
 #include <QWidget>
 #include <functional>
@@ -38,6 +41,15 @@ Dialog* openDialog(QWidget* window, const QString& name) {
             return dialog;
     }
     return nullptr;
+}
+
+/// How often the usage log holds the event.
+inline int usageEvents(const char* name) {
+    QFile file(platform::UsageReports::filePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray field = QByteArray("\"event\":\"") + name + '"';
+    return int(file.readAll().count(field));
 }
 
 } // namespace prompts_test

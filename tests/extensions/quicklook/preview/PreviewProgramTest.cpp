@@ -1,10 +1,11 @@
-// braxen-preview over real archives: the window lists the tree, shows entries, asks for a
-// password without keeping it, and writes dragged entries before offering them; the program
-// refuses what it cannot show. None of it leaves a setting or a password behind.
+// braxen-preview over real archives: the window lists the tree, shows entries, asks for no
+// password, and writes dragged entries before offering them; the program refuses what it
+// cannot show. None of it leaves a setting or a password behind.
 #include "app/Preview/ArchiveEntryModel.h"
 #include "app/Preview/ArchiveOutlineView.h"
 #include "app/Preview/ArchivePreviewViewController.h"
 #include "app/Preview/EntryCopier.h"
+#include "app/Promotion/VideoPromoteView.h"
 #include "extensions/quicklook/preview/PreviewViewController.h"
 #include "platform/core/Paths.h"
 #include "platform/widgets/QuickLookView.h"
@@ -19,10 +20,10 @@
 #include <QFrame>
 #include <QInputDialog>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMimeData>
 #include <QPointer>
 #include <QProcess>
+#include <QProgressBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -76,13 +77,6 @@ protected:
         content->archiveContentListView()->setCurrentIndex(index);
     }
 
-    QInputDialog* passwordPrompt() {
-        for (auto* dialog : window->findChildren<QInputDialog*>(QStringLiteral("passwordPrompt")))
-            if (dialog->isVisible())
-                return dialog;
-        return nullptr;
-    }
-
     platform::QuickLookView::Kind shown() const { return content->preview()->kind(); }
 
     QString folder;
@@ -115,6 +109,11 @@ TEST_F(PreviewProgramTest, ListsTheTreeAndShowsEntriesFilesAndFoldersApart) {
     select(u"docs/picture.png"_qs);
     ASSERT_TRUE(waitUntil([&] { return shown() == platform::QuickLookView::Kind::Picture; }));
 
+    // No promotion is laid over a media entry here.
+    select(u"song.mp3"_qs);
+    ASSERT_TRUE(waitUntil([&] { return content->preview()->shownPath().endsWith(u"/song.mp3"_qs); }));
+    EXPECT_TRUE(content->previewContainerView()->findChildren<VideoPromoteView*>().isEmpty());
+
     // A folder empties the pane and says so.
     select(u"docs/sub"_qs);
     EXPECT_EQ(shown(), platform::QuickLookView::Kind::Empty);
@@ -145,33 +144,21 @@ TEST_F(PreviewProgramTest, DraggedEntriesAreWrittenWholeBeforeTheyAreOffered) {
     EXPECT_EQ(readAll(urls[1].toLocalFile()), u"from a\n"_qs);
 }
 
-TEST_F(PreviewProgramTest, AsksForThePasswordEachTimeAndKeepsNone) {
-    const QString archive = makeArchive(folder, QStringLiteral("sesame"));
-    open(archive); // names are listed without a password
+TEST_F(PreviewProgramTest, AsksForNoPasswordAndKeepsNone) {
+    open(makeArchive(folder, QStringLiteral("sesame"))); // names are listed without a password
 
-    // Declined: the pane stays as it was.
-    select(u"top.txt"_qs);
-    ASSERT_TRUE(waitUntil([&] { return passwordPrompt() != nullptr; }));
-    passwordPrompt()->reject();
-    QTest::qWait(300);
+    // The entry is tried with the empty password only; the pane stays as it was.
+    select(u"docs/readme.txt"_qs);
+    EXPECT_TRUE(content->progressCircle()->isVisible());
+    ASSERT_TRUE(waitUntil([&] { return !content->progressCircle()->isVisible(); }));
     EXPECT_EQ(shown(), platform::QuickLookView::Kind::Empty);
-
-    select(u"docs/readme.txt"_qs);
-    ASSERT_TRUE(waitUntil([&] { return passwordPrompt() != nullptr; }));
-    QInputDialog* prompt = passwordPrompt();
-    EXPECT_EQ(prompt->findChild<QLineEdit*>()->echoMode(), QLineEdit::Password);
-    prompt->setTextValue(QStringLiteral("sesame"));
-    prompt->accept();
-    ASSERT_TRUE(waitUntil([&] { return shown() == platform::QuickLookView::Kind::Text; }));
-    EXPECT_EQ(readAll(content->preview()->shownPath()), u"Read me first.\n"_qs);
-    window->close();
-    QCoreApplication::processEvents();
-
-    // A second window of the same archive knows nothing of the first one's password.
-    QNLAPreviewWrapper::cleanTemporaryDirectoryCache();
-    open(archive);
-    select(u"docs/readme.txt"_qs);
-    EXPECT_TRUE(waitUntil([&] { return passwordPrompt() != nullptr; }));
+    QStringList prompts;
+    for (QWidget* widget : QApplication::topLevelWidgets() + window->findChildren<QWidget*>())
+        if (widget->isVisible() && (widget->objectName() == u"QNPasswordAlert"_qs ||
+                                    widget->objectName() == u"PasswordInputViewController"_qs ||
+                                    qobject_cast<QInputDialog*>(widget)))
+            prompts << widget->objectName();
+    EXPECT_EQ(prompts, QStringList());
 }
 
 // The program itself, as the desktop starts it.
