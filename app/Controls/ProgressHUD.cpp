@@ -2,6 +2,7 @@
 
 #include "app/Controls/ProgressIndicatorLayer.h"
 #include "app/Controls/WidgetAlpha.h"
+#include "platform/core/NotificationCenter.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -110,7 +111,7 @@ std::chrono::milliseconds ProgressHUD::displayDuration(const QString& status) co
 }
 
 void ProgressHUD::hide(bool animated) {
-    Q_EMIT willDisappear();
+    platform::NotificationCenter::defaultCenter().post(willDisappearNotification, this);
     m_useAnimation = animated;
     m_dismissTimer.stop();
     if (!animated) {
@@ -148,7 +149,7 @@ void ProgressHUD::finishHiding() {
     m_progressIndicator = nullptr;
     m_statusLabel->clear();
     m_window->close();
-    Q_EMIT didDisappear();
+    platform::NotificationCenter::defaultCenter().post(didDisappearNotification, this);
 }
 
 void ProgressHUD::setMode(const ProgressHUDMode& mode) {
@@ -392,7 +393,7 @@ void ProgressHUD::drawErrorGlyph(QPainter& painter, const QRectF& square) const 
 }
 
 void ProgressHUD::mousePressEvent(QMouseEvent* event) {
-    Q_EMIT didReceiveMouseDownEvent();
+    platform::NotificationCenter::defaultCenter().post(didReceiveMouseDownEventNotification, this);
     // Without a mask the click goes on to the view below; a mask stops it here.
     if (maskType.kind == ProgressHUDMaskType::Kind::none)
         event->ignore();

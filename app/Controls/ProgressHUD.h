@@ -51,11 +51,17 @@ struct ProgressHUDMode {
 
 /// A heads-up display over a view: a rounded, translucent box on a dimmed or clear
 /// backdrop, holding a spinner, a progress ring or a glyph above an optional line of status
-/// text. It announces its disappearance and clicks on it by signals.
+/// text. It announces its disappearance and clicks on it on the process's notification centre,
+/// with itself as the object, so that code which never holds the HUD can follow it.
 class ProgressHUD : public QWidget {
     Q_OBJECT
     Q_PROPERTY(qreal alpha READ alpha WRITE setAlpha)
 public:
+    static inline const QString willDisappearNotification = QStringLiteral("ProgressHUD.willDisappear");
+    static inline const QString didDisappearNotification = QStringLiteral("ProgressHUD.didDisappear");
+    static inline const QString didReceiveMouseDownEventNotification =
+        QStringLiteral("ProgressHUD.didReceiveMouseDownEvent");
+
     explicit ProgressHUD(QWidget* parent = nullptr);
     ~ProgressHUD() override;
 
@@ -117,11 +123,6 @@ public:
     void setAlpha(qreal alpha);
     QColor boxColor() const;
     QColor foregroundColor() const;
-
-Q_SIGNALS:
-    void willDisappear();
-    void didDisappear();
-    void didReceiveMouseDownEvent();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

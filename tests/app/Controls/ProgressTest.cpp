@@ -2,12 +2,13 @@
 #include "app/Controls/ProgressHUD.h"
 #include "app/Controls/ProgressIndicatorLayer.h"
 #include "app/Controls/SpinningProgressIndicatorLayer.h"
+#include "platform/core/NotificationCenter.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -19,6 +20,24 @@ QImage grab(QWidget& widget) {
     widget.render(&image);
     return image;
 }
+
+/// Counts what one HUD announces on the process's notification centre.
+class Announcements : public QObject {
+public:
+    explicit Announcements(const ProgressHUD* hud) {
+        for (const QString& name :
+             {ProgressHUD::willDisappearNotification, ProgressHUD::didDisappearNotification,
+              ProgressHUD::didReceiveMouseDownEventNotification})
+            platform::NotificationCenter::defaultCenter().addObserver(
+                name, hud, this, [this](const platform::Notification& note) { ++m_counts[note.name]; });
+    }
+    int willDisappear() const { return m_counts.value(ProgressHUD::willDisappearNotification); }
+    int didDisappear() const { return m_counts.value(ProgressHUD::didDisappearNotification); }
+    int mouseDown() const { return m_counts.value(ProgressHUD::didReceiveMouseDownEventNotification); }
+
+private:
+    QHash<QString, int> m_counts;
+};
 
 /// A parent that records the clicks that reach it.
 class ClickCounter : public QWidget {
@@ -169,8 +188,8 @@ TEST_F(ProgressHUDTest, TextAloneIsFramedByTheMargins) {
 
 TEST_F(ProgressHUDTest, ShowingFadesInAndHidingAnnouncesItself) {
     auto* hud = new ProgressHUD(&host);
-    QSignalSpy will(hud, &ProgressHUD::willDisappear);
-    QSignalSpy did(hud, &ProgressHUD::didDisappear);
+    Announcements heard(hud);
+    Announcements other(new ProgressHUD(&host));
     bool completed = false;
     hud->completionHandler = [&] { completed = true; };
     hud->setStatus(QStringLiteral("Working"));
@@ -182,9 +201,9 @@ TEST_F(ProgressHUDTest, ShowingFadesInAndHidingAnnouncesItself) {
         << "the box and spinner are drawn";
 
     hud->hideDelayed(); // no argument: animated
-    EXPECT_EQ(will.count(), 1);
+    EXPECT_EQ(heard.willDisappear(), 1);
     EXPECT_TRUE(hud->isVisible()) << "still fading";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return did.count() == 1; }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return heard.didDisappear() == 1; }, 1000));
     EXPECT_FALSE(hud->isVisible());
     EXPECT_TRUE(completed);
     EXPECT_TRUE(hud->statusLabel()->text().isEmpty());
@@ -192,19 +211,20 @@ TEST_F(ProgressHUDTest, ShowingFadesInAndHidingAnnouncesItself) {
 
     hud->showOver(&host);
     hud->hideDelayed(0); // the number 0: at once
-    EXPECT_EQ(did.count(), 2);
+    EXPECT_EQ(heard.didDisappear(), 2);
     EXPECT_EQ(hud->alpha(), 0);
+    EXPECT_EQ(other.willDisappear() + other.didDisappear(), 0) << "each HUD announces only itself";
 }
 
 TEST_F(ProgressHUDTest, DismissingLaterIsCancelledByAnEarlierHide) {
     auto* hud = new ProgressHUD(&host);
-    QSignalSpy did(hud, &ProgressHUD::didDisappear);
+    Announcements heard(hud);
     hud->showStatus(ProgressHUDMode::Kind::success, QStringLiteral("Done"), &host);
     hud->minimumDismissTimeInterval = 0.1;
     hud->hide(false);
-    EXPECT_EQ(did.count(), 1);
+    EXPECT_EQ(heard.didDisappear(), 1);
     QTest::qWait(300);
-    EXPECT_EQ(did.count(), 1) << "the delayed dismissal was cancelled";
+    EXPECT_EQ(heard.didDisappear(), 1) << "the delayed dismissal was cancelled";
 
     EXPECT_EQ(hud->displayDuration(QString()), std::chrono::milliseconds(500));
     hud->minimumDismissTimeInterval = 2;
@@ -215,8 +235,7 @@ TEST_F(ProgressHUDTest, DismissingLaterIsCancelledByAnEarlierHide) {
 TEST_F(ProgressHUDTest, AClickPassesThroughOnlyWithoutAMask) {
     auto* hud = new ProgressHUD(&host);
     hud->showOver(&host);
-    QSignalSpy clicked(hud, &ProgressHUD::didReceiveMouseDownEvent);
-    QSignalSpy did(hud, &ProgressHUD::didDisappear);
+    Announcements heard(hud);
     struct Case {
         ProgressHUDMaskType mask;
         bool dismissible;
@@ -232,6 +251,7 @@ TEST_F(ProgressHUDTest, AClickPassesThroughOnlyWithoutAMask) {
         QTest::mouseClick(hud, Qt::LeftButton, {}, QPoint(10, 10));
         EXPECT_EQ(host.clicks, c.hostClicks);
     }
-    EXPECT_EQ(clicked.count(), 3);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return did.count() == 1; }, 1000)); // only the dismissible one hides
+    EXPECT_EQ(heard.mouseDown(), 3);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return heard.didDisappear() == 1; }, 1000)); // only the dismissible one hides
 }

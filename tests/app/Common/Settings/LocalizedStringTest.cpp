@@ -25,15 +25,35 @@ QSet<QString> keysCalledIn(const QString& source) {
     return keys;
 }
 
-platform::StringsTable sourceTable(const QString& language) {
+QByteArray sourceText(const QString& language) {
     const QString path = TestSession::sourceDir() + QStringLiteral("/resources/") + language +
                          QStringLiteral(".lproj/Localizable.strings");
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
+}
+
+platform::StringsTable sourceTable(const QString& language) {
     int line = 0;
-    auto table = platform::StringsTable::parse(file.readAll(), &line);
-    EXPECT_TRUE(table) << path.toStdString() << " is malformed on line " << line;
+    auto table = platform::StringsTable::parse(sourceText(language), &line);
+    EXPECT_TRUE(table) << language.toStdString() << " is malformed on line " << line;
     return table.value_or(platform::StringsTable());
+}
+
+// Keys that begin an entry more than once: the table keeps only the last, so the earlier text
+// is one that nobody sees and that translators may still be keeping up.
+QStringList keysGivenTwice(const QString& language) {
+    static const QRegularExpression entryStart(QStringLiteral(R"re(^\s*"((?:[^"\\]|\\.)*)"\s*=)re"),
+                                               QRegularExpression::MultilineOption);
+    QSet<QString> seen;
+    QStringList twice;
+    for (auto it = entryStart.globalMatch(QString::fromUtf8(sourceText(language))); it.hasNext();) {
+        const QString key = it.next().captured(1);
+        if (seen.contains(key))
+            twice << key;
+        seen.insert(key);
+    }
+    return twice;
 }
 
 QSet<QString> keysOf(const platform::StringsTable& table) {
@@ -80,6 +100,9 @@ TEST(LocalizedString, EveryTableHoldsTheSameKeysAndEveryKeyTheCodeAsksFor) {
         for (auto it = table.entries().cbegin(); it != table.entries().cend(); ++it)
             EXPECT_FALSE(it.value().trimmed().isEmpty())
                 << language.toStdString() << " " << it.key().toStdString();
+        const QStringList twice = keysGivenTwice(language);
+        EXPECT_TRUE(twice.isEmpty()) << language.toStdString()
+                                     << " gives twice: " << twice.join(QStringLiteral(", ")).toStdString();
     }
 }
 
