@@ -4,6 +4,7 @@
 #include "app/Common/Settings/LocalizedString.h"
 #include "app/Common/Settings/QNDefaults.h"
 #include "app/Common/Support/Addresses.h"
+#include "app/Common/Support/QNPasteboardMonitor.h"
 #include "app/Promotion/BundledPage.h"
 #include "platform/core/UserDefaults.h"
 #include "ui_PromoteStikkoViewController.h"
@@ -22,6 +23,8 @@ PromoteStikkoViewController::PromoteStikkoViewController(QWidget* parent)
     connect(m_ui->btnClose, &QToolButton::clicked, this, &PromoteStikkoViewController::clickClose);
     connect(m_ui->btnNotRemind, &QCheckBox::clicked, this, &PromoteStikkoViewController::clickNotRemind);
     connect(m_ui->btnDowload, &QPushButton::clicked, this, &PromoteStikkoViewController::clickDownload);
+    connect(this, &PromoteStikkoViewController::stopPasteboardMonitorRequested, this,
+            [] { QNPasteboardMonitor::shared().invalidateTimer(); });
     adjustSize();
 }
 

@@ -1,4 +1,5 @@
 #include "app/Common/Settings/QNDefaults.h"
+#include "app/Common/Support/QNPasteboardMonitor.h"
 #include "app/Promotion/BundledPage.h"
 #include "app/Promotion/PromoteRefloManager.h"
 #include "app/Promotion/PromoteRefloViewController.h"
@@ -9,6 +10,7 @@
 #include "tests/app/Promotion/PromotionTestSupport.h"
 
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -88,6 +90,10 @@ TEST(PromoteStikko, TheCheckBoxAndTheDownloadButtonActAsTheyShould) {
         if (c.event && !events.isEmpty()) {
             EXPECT_EQ(events.first().first().toString(), QString::fromLatin1(c.event));
         }
+        // The monitor stays idle: the promotion only ever clears a timer that nothing started.
+        EXPECT_EQ(QNPasteboardMonitor::shared().timer(), nullptr) << c.click;
+        EXPECT_EQ(QNPasteboardMonitor::shared().lastChangeCount(), 0) << c.click;
+        EXPECT_EQ(QNPasteboardMonitor::shared().pasteboard(), QGuiApplication::clipboard()) << c.click;
         const bool storeShown = !bundledPageDialogs().isEmpty();
         EXPECT_EQ(storeShown, QLatin1String(c.click) == QLatin1String("btnDowload")) << c.click;
         closeBundledPages();
