@@ -3,6 +3,7 @@
 #include "app/Common/Notifications/NotificationsManager.h"
 #include "app/Common/Settings/LocalizedString.h"
 #include "app/Common/Settings/QNDefaults.h"
+#include "app/Prompts/FolderPanel.h"
 #include "app/Prompts/PasswordPrompt.h"
 #include "app/Prompts/QNErrorAlert.h"
 #include "app/Prompts/QNPasswordAlert.h"
@@ -11,7 +12,6 @@
 
 #include <QComboBox>
 #include <QDialog>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QPointer>
 
@@ -57,30 +57,9 @@ void StandardPreviewPrompts::chooseFolder(QWidget* window, const QString& messag
                                           std::function<void(std::optional<QUrl>)> done) {
     if (!window)
         return;
-    auto* dialog = new QFileDialog(window);
-    dialog->setObjectName(QStringLiteral("chooseFolderSheet"));
-    dialog->setFileMode(QFileDialog::Directory);
-    dialog->setOption(QFileDialog::ShowDirsOnly);
-    dialog->setOption(QFileDialog::DontUseNativeDialog);     // a native dialog cannot be a sheet here
-    dialog->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot); // hidden files stay hidden
-    if (!message.isEmpty())
-        dialog->setWindowTitle(message);
-    if (!prompt.isEmpty())
-        dialog->setLabelText(QFileDialog::Accept, prompt);
-    if (directory)
-        dialog->setDirectoryUrl(*directory);
-    QPointer<QFileDialog> panel = dialog;
-    platform::Sheet::present(dialog, context, [done = std::move(done), panel](int result) {
-        if (result != QDialog::Accepted || !panel || panel->selectedUrls().isEmpty()) {
-            done(std::nullopt);
-            return;
-        }
-        const QUrl url = panel->selectedUrls().constFirst();
-        if (!url.isLocalFile() || !QFileInfo(url.toLocalFile()).isDir()) {
-            done(std::nullopt);
-            return;
-        }
-        done(url);
+    const FolderPanel::Options options{directory ? directory->toLocalFile() : QString(), prompt, message};
+    FolderPanel::choose(window, options, context, [done = std::move(done)](std::optional<QString> folder) {
+        done(folder ? std::optional<QUrl>(QUrl::fromLocalFile(*folder)) : std::nullopt);
     });
 }
 

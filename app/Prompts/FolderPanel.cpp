@@ -24,8 +24,12 @@ QFileDialog* FolderPanel::choose(QWidget* parent, const Options& options, QObjec
     panel->setFileMode(QFileDialog::Directory);
     panel->setAcceptMode(QFileDialog::AcceptOpen);
     panel->setDirectory(openingFolder(options.startFolder));
+    // Hidden folders stay hidden, as everywhere else on the desktop.
+    panel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
     if (!options.prompt.isEmpty())
         panel->setLabelText(QFileDialog::Accept, options.prompt);
+    if (!options.message.isEmpty())
+        panel->setWindowTitle(options.message);
 
     QPointer<QFileDialog> guard = panel;
     platform::Sheet::present(panel, context, [guard, completion = std::move(completion)](int result) {

@@ -20,6 +20,8 @@ public:
         QString startFolder;
         /// The confirm button's title; empty keeps the panel's own.
         QString prompt;
+        /// What the panel asks, as its title; empty keeps the panel's own.
+        QString message;
     };
 
     /// Shows the panel and returns it (it deletes itself once answered). The completion runs
