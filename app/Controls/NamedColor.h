@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPalette>
 #include <QString>
 #include <optional>
 
@@ -8,6 +9,10 @@ namespace controls {
 
 /// Whether the interface is drawn light or dark.
 enum class Appearance { light, dark };
+
+/// The palette of the dark appearance, for the standard widgets beside the drawn controls, when
+/// the platform's own palette is light.
+QPalette darkPalette();
 
 /// The appearance the interface follows now: dark when the application palette's window
 /// colour is dark, so that a dark desktop theme gives dark controls.

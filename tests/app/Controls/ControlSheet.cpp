@@ -12,6 +12,7 @@
 #include "app/Controls/ExtractSelectedButton.h"
 #include "app/Controls/FeedbackButton.h"
 #include "app/Controls/MoreToolsButton.h"
+#include "app/Controls/NamedColor.h"
 #include "app/Controls/PasswordButton.h"
 #include "app/Controls/PendingOperationView.h"
 #include "app/Controls/PreviewArchiveActionButton.h"
@@ -114,18 +115,6 @@ B* toolbar(Sheet& sheet, const QString& title, bool hovering, int width = 68) {
     button->setButtonTitle(title);
     button->setIsMoseHovering(hovering);
     return sheet.add(button, {width, 45}, hovering ? title + QStringLiteral(" (hover)") : title);
-}
-
-QPalette darkPalette() {
-    QPalette p;
-    p.setColor(QPalette::Window, QColor(0x2A, 0x2D, 0x2F));
-    p.setColor(QPalette::WindowText, QColor(0xD3, 0xD9, 0xDC));
-    p.setColor(QPalette::Base, QColor(0x1F, 0x22, 0x24));
-    p.setColor(QPalette::Text, QColor(0xD3, 0xD9, 0xDC));
-    p.setColor(QPalette::Button, QColor(0x3A, 0x3F, 0x42));
-    p.setColor(QPalette::ButtonText, QColor(0xD3, 0xD9, 0xDC));
-    p.setColor(QPalette::Highlight, QColor(0x3D, 0x8E, 0xD8));
-    return p;
 }
 
 void buildSheet(QWidget* page) {
@@ -286,7 +275,7 @@ int main(int argc, char** argv) {
     QDir().mkpath(folder);
     bool ok =
         render(folder, QStringLiteral("light.png"), 1) && render(folder, QStringLiteral("light@2x.png"), 2);
-    QApplication::setPalette(darkPalette());
+    QApplication::setPalette(controls::darkPalette());
     ok = ok && render(folder, QStringLiteral("dark.png"), 1) &&
          render(folder, QStringLiteral("dark@2x.png"), 2);
     return ok ? 0 : 1;

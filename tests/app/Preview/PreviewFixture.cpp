@@ -1,5 +1,6 @@
 #include "tests/app/Preview/PreviewFixture.h"
 
+#include "app/Controls/NamedColor.h"
 #include "tests/archive/read/ArchiveTestSupport.h"
 
 #include <QCoreApplication>
@@ -64,21 +65,6 @@ QModelIndex find(const QAbstractItemModel& model, const QString& path) {
         at = next;
     }
     return at;
-}
-
-QPalette darkPalette() {
-    QPalette palette;
-    palette.setColor(QPalette::Window, QColor(40, 40, 43));
-    palette.setColor(QPalette::WindowText, QColor(230, 230, 230));
-    palette.setColor(QPalette::Base, QColor(30, 30, 32));
-    palette.setColor(QPalette::AlternateBase, QColor(38, 38, 41));
-    palette.setColor(QPalette::Text, QColor(230, 230, 230));
-    palette.setColor(QPalette::Button, QColor(52, 52, 56));
-    palette.setColor(QPalette::ButtonText, QColor(230, 230, 230));
-    palette.setColor(QPalette::Highlight, QColor(45, 100, 190));
-    palette.setColor(QPalette::HighlightedText, Qt::white);
-    palette.setColor(QPalette::PlaceholderText, QColor(140, 140, 140));
-    return palette;
 }
 
 } // namespace previewtest

@@ -19,7 +19,4 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMs = 30000);
 /// when there is none.
 QModelIndex find(const QAbstractItemModel& model, const QString& path);
 
-/// The dark palette that the preview's screenshot programs show the window in.
-QPalette darkPalette();
-
 } // namespace previewtest

@@ -1,6 +1,7 @@
 // Not a test: opens the preview window over a real archive, in every interface language, light
 // and dark, and grabs it to PNG files in the folder given as the first argument.
 #include "app/Common/Settings/QNDefaults.h"
+#include "app/Controls/NamedColor.h"
 #include "app/Preview/ArchiveEntryModel.h"
 #include "app/Preview/ArchiveOutlineView.h"
 #include "app/Preview/ArchivePreviewViewController.h"
@@ -30,7 +31,7 @@ int main(int argc, char** argv) {
     for (const QString& language : {u"en"_qs, u"zh-Hans"_qs, u"zh-Hant"_qs}) {
         QNDefaults::set(language, QStringLiteral("QNLanguage"));
         for (const bool dark : {false, true}) {
-            QApplication::setPalette(dark ? previewtest::darkPalette() : light);
+            QApplication::setPalette(dark ? controls::darkPalette() : light);
             auto* window = ArchivePreviewWindowController::show(QUrl::fromLocalFile(archive));
             auto* content = window->archiverPreviewViewController();
             previewtest::waitUntil([&] { return content->model()->rowCount() > 0; });

@@ -1,6 +1,7 @@
 // Not a test: grabs the review sheet into PNG files, in the light and the dark palette and in each
 // interface language, to be looked at. Run it with a throw-away HOME: it stores the language.
 #include "app/Common/Settings/QNDefaults.h"
+#include "app/Controls/NamedColor.h"
 #include "app/Preview/SecureExtractViewController.h"
 
 #include <QApplication>
@@ -9,23 +10,7 @@
 #include <QFileInfo>
 #include <QStyleFactory>
 
-namespace {
-
-QPalette darkPalette() {
-    QPalette p;
-    p.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2b));
-    p.setColor(QPalette::WindowText, QColor(0xe6, 0xe6, 0xe6));
-    p.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
-    p.setColor(QPalette::AlternateBase, QColor(0x33, 0x33, 0x33));
-    p.setColor(QPalette::Text, QColor(0xe6, 0xe6, 0xe6));
-    p.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3a));
-    p.setColor(QPalette::ButtonText, QColor(0xe6, 0xe6, 0xe6));
-    p.setColor(QPalette::Highlight, QColor(0x2f, 0x7d, 0xe1));
-    p.setColor(QPalette::HighlightedText, Qt::white);
-    return p;
-}
-
-} // namespace
+namespace {} // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -52,7 +37,7 @@ int main(int argc, char** argv) {
          {QStringLiteral("en"), QStringLiteral("zh-Hans"), QStringLiteral("zh-Hant")}) {
         QNDefaults::set(language, QStringLiteral("QNLanguage"));
         for (const bool dark : {false, true}) {
-            QApplication::setPalette(dark ? darkPalette() : light);
+            QApplication::setPalette(dark ? controls::darkPalette() : light);
             QWidget window;
             window.resize(760, 520);
             window.show();

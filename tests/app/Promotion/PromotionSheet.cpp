@@ -2,6 +2,7 @@
 // argument: the way to look at them without the application.
 #include "app/Common/Settings/QNDefaults.h"
 #include "app/Controls/BundleResources.h"
+#include "app/Controls/NamedColor.h"
 #include "app/Promotion/BundledPage.h"
 #include "app/Promotion/MoreToolsViewController.h"
 #include "app/Promotion/PromoteRefloManager.h"
@@ -37,20 +38,6 @@ void save(QWidget* widget, const QString& folder, const QString& name) {
     const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
     if (!widget->grab().save(path))
         std::fprintf(stderr, "could not write %s\n", qPrintable(path));
-}
-
-QPalette darkPalette() {
-    QPalette palette = QStyleFactory::create(QStringLiteral("Fusion"))->standardPalette();
-    palette.setColor(QPalette::Window, QColor(40, 40, 42));
-    palette.setColor(QPalette::WindowText, QColor(230, 230, 232));
-    palette.setColor(QPalette::Base, QColor(28, 28, 30));
-    palette.setColor(QPalette::AlternateBase, QColor(44, 44, 46));
-    palette.setColor(QPalette::Text, QColor(230, 230, 232));
-    palette.setColor(QPalette::Button, QColor(58, 58, 60));
-    palette.setColor(QPalette::ButtonText, QColor(230, 230, 232));
-    palette.setColor(QPalette::Mid, QColor(80, 80, 84));
-    palette.setColor(QPalette::Highlight, QColor(0, 121, 252));
-    return palette;
 }
 
 QImage sampleIcon() {
@@ -138,7 +125,7 @@ int main(int argc, char** argv) {
     QDir().mkpath(folder);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     renderAll(folder, QStringLiteral("-light"));
-    QApplication::setPalette(darkPalette());
+    QApplication::setPalette(controls::darkPalette());
     renderAll(folder, QStringLiteral("-dark"));
     return 0;
 }

@@ -2,6 +2,7 @@
 // interface language, to be looked at. Run it with a throw-away HOME: it stores the language.
 #include "app/Common/Passwords/QNPasswordManager.h"
 #include "app/Common/Settings/QNDefaults.h"
+#include "app/Controls/NamedColor.h"
 #include "app/Prompts/ConfirmCompressionViewController.h"
 #include "app/Prompts/PasswordInputViewController.h"
 #include "app/Prompts/QNErrorAlert.h"
@@ -17,21 +18,6 @@
 #include <QTest>
 
 namespace {
-
-QPalette darkPalette() {
-    QPalette p;
-    p.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2b));
-    p.setColor(QPalette::WindowText, QColor(0xe6, 0xe6, 0xe6));
-    p.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
-    p.setColor(QPalette::AlternateBase, QColor(0x33, 0x33, 0x33));
-    p.setColor(QPalette::Text, QColor(0xe6, 0xe6, 0xe6));
-    p.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3a));
-    p.setColor(QPalette::ButtonText, QColor(0xe6, 0xe6, 0xe6));
-    p.setColor(QPalette::Highlight, QColor(0x2f, 0x7d, 0xe1));
-    p.setColor(QPalette::HighlightedText, Qt::white);
-    p.setColor(QPalette::PlaceholderText, QColor(0x8a, 0x8a, 0x8a));
-    return p;
-}
 
 void save(QWidget* widget, const QString& folder, const QString& name) {
     widget->show();
@@ -65,7 +51,7 @@ int main(int argc, char** argv) {
          {QStringLiteral("en"), QStringLiteral("zh-Hans"), QStringLiteral("zh-Hant")}) {
         QNDefaults::set(language, QStringLiteral("QNLanguage"));
         for (const bool dark : {false, true}) {
-            QApplication::setPalette(dark ? darkPalette() : light);
+            QApplication::setPalette(dark ? controls::darkPalette() : light);
             const QString suffix = language + (dark ? QStringLiteral("-dark") : QStringLiteral("-light"));
             QWidget window;
             window.resize(700, 500);

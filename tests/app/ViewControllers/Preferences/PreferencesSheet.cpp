@@ -2,6 +2,7 @@
 //     preferences-sheet OUTPUT_FOLDER
 // Runs in a temporary home of its own, so nothing of the user's settings is read or written.
 #include "app/Common/Settings/QNDefaults.h"
+#include "app/Controls/NamedColor.h"
 #include "app/ViewControllers/Preferences/PreferenceTabViewController.h"
 #include "app/ViewControllers/Preferences/PreferenceWindowController.h"
 
@@ -13,28 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
-
-QPalette darkPalette() {
-    QPalette palette;
-    palette.setColor(QPalette::Window, QColor(0x2b, 0x2d, 0x31));
-    palette.setColor(QPalette::WindowText, QColor(0xe8, 0xe8, 0xea));
-    palette.setColor(QPalette::Base, QColor(0x1f, 0x20, 0x23));
-    palette.setColor(QPalette::AlternateBase, QColor(0x27, 0x29, 0x2d));
-    palette.setColor(QPalette::Text, QColor(0xe8, 0xe8, 0xea));
-    palette.setColor(QPalette::Button, QColor(0x3a, 0x3d, 0x42));
-    palette.setColor(QPalette::ButtonText, QColor(0xe8, 0xe8, 0xea));
-    palette.setColor(QPalette::Highlight, QColor(0x3d, 0x7e, 0xe0));
-    palette.setColor(QPalette::HighlightedText, Qt::white);
-    palette.setColor(QPalette::ToolTipBase, QColor(0x3a, 0x3d, 0x42));
-    palette.setColor(QPalette::ToolTipText, QColor(0xe8, 0xe8, 0xea));
-    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x80, 0x80, 0x84));
-    palette.setColor(QPalette::Disabled, QPalette::Text, QColor(0x80, 0x80, 0x84));
-    palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x80, 0x80, 0x84));
-    return palette;
-}
-
-} // namespace
+namespace {} // namespace
 
 int main(int argc, char** argv) {
     QTemporaryDir home;
@@ -52,7 +32,8 @@ int main(int argc, char** argv) {
     const QPalette light = QApplication::style()->standardPalette();
     for (const QString& language : QNDefaults::interfaceLanguages()) {
         QNDefaults::set(language, QStringLiteral("QNLanguage"));
-        for (const auto& [name, palette] : {std::pair{"light", light}, std::pair{"dark", darkPalette()}}) {
+        for (const auto& [name, palette] :
+             {std::pair{"light", light}, std::pair{"dark", controls::darkPalette()}}) {
             QApplication::setPalette(palette);
             PreferenceWindowController window;
             window.showWindow();

@@ -3,6 +3,7 @@
 // Usage: statusitem-sheet OUTPUT-FOLDER
 
 #include "app/Common/Settings/QNDefaults.h"
+#include "app/Controls/NamedColor.h"
 #include "app/ViewControllers/StatusItem/QNAutoExtractViewController.h"
 #include "app/ViewControllers/StatusItem/QNMonitorSetupViewController.h"
 #include "app/ViewControllers/StatusItem/StatusItemController.h"
@@ -24,22 +25,6 @@
 #include <cstdio>
 
 namespace {
-
-QPalette darkPalette() {
-    QPalette p;
-    p.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2e));
-    p.setColor(QPalette::WindowText, QColor(0xe8, 0xe8, 0xea));
-    p.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x20));
-    p.setColor(QPalette::AlternateBase, QColor(0x33, 0x33, 0x36));
-    p.setColor(QPalette::Text, QColor(0xe8, 0xe8, 0xea));
-    p.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3e));
-    p.setColor(QPalette::ButtonText, QColor(0xe8, 0xe8, 0xea));
-    p.setColor(QPalette::Highlight, QColor(0x35, 0x84, 0xe4));
-    p.setColor(QPalette::HighlightedText, Qt::white);
-    p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x80, 0x80, 0x84));
-    p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x80, 0x80, 0x84));
-    return p;
-}
 
 void save(QWidget* widget, const QString& path) {
     QCoreApplication::processEvents();
@@ -69,7 +54,7 @@ int main(int argc, char** argv) {
          {QStringLiteral("en"), QStringLiteral("zh-Hans"), QStringLiteral("zh-Hant")}) {
         QNDefaults::setLanguage(language);
         for (const bool dark : {false, true}) {
-            QApplication::setPalette(dark ? darkPalette() : light);
+            QApplication::setPalette(dark ? controls::darkPalette() : light);
             const QString suffix =
                 language + (dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png"));
 

@@ -1,5 +1,6 @@
 // Not a test: opens the window of braxen-preview over a real archive, light and dark, and grabs
 // it to PNG files in the folder given as the first argument.
+#include "app/Controls/NamedColor.h"
 #include "app/Preview/ArchiveEntryModel.h"
 #include "app/Preview/ArchiveOutlineView.h"
 #include "app/Preview/ArchivePreviewViewController.h"
@@ -25,7 +26,7 @@ int main(int argc, char** argv) {
     const QPalette light = QApplication::style()->standardPalette();
     for (const bool dark : {false, true}) {
         for (const bool folder : {false, true}) {
-            QApplication::setPalette(dark ? previewtest::darkPalette() : light);
+            QApplication::setPalette(dark ? controls::darkPalette() : light);
             auto* window = new PreviewViewController;
             window->show();
             window->preparePreviewOfFile(QUrl::fromLocalFile(archive));
