@@ -27,20 +27,6 @@ QString fallbackFolder() {
     return Paths::applicationData() + QStringLiteral("/Keychain");
 }
 
-// Locks the default collection of the running keyring, as the desktop's lock screen would.
-bool lockDefaultCollection() {
-    QDBusInterface secrets(QStringLiteral("org.freedesktop.secrets"),
-                           QStringLiteral("/org/freedesktop/secrets"),
-                           QStringLiteral("org.freedesktop.Secret.Service"));
-    const QDBusReply<QDBusObjectPath> alias =
-        secrets.call(QStringLiteral("ReadAlias"), QStringLiteral("default"));
-    if (!alias.isValid() || alias.value().path() == QLatin1String("/"))
-        return false;
-    const QDBusMessage reply =
-        secrets.call(QStringLiteral("Lock"), QVariant::fromValue(QList<QDBusObjectPath>{alias.value()}));
-    return reply.type() == QDBusMessage::ReplyMessage;
-}
-
 } // namespace
 
 TEST(Keychain, SecretServiceStoresLooksUpReplacesAndRemoves) {
@@ -72,7 +58,7 @@ TEST(Keychain, LockedKeyringIsAFailedReadNotAnAbsentItem) {
     ASSERT_TRUE(TestSession::instance().startKeyring());
     const Keychain keychain(Keychain::Options{{}, 3s});
     ASSERT_TRUE(keychain.store(service, QStringLiteral("Example"), "secret", QStringLiteral("Example")));
-    ASSERT_TRUE(lockDefaultCollection());
+    ASSERT_TRUE(TestSession::instance().lockKeyring());
 
     // Nobody answers the unlock prompt here, so it fails or runs into the timeout.
     const Keychain::Lookup locked = keychain.lookup(service, QStringLiteral("Example"));

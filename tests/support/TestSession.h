@@ -32,6 +32,9 @@ public:
     /// with the given password. Returns false when it could not be started.
     bool startKeyring(const QByteArray& password = "braxen-test");
     void stopKeyring();
+    /// Locks the default collection of the running keyring, as the desktop's lock screen would.
+    /// Returns false when there is none to lock.
+    bool lockKeyring();
 
 private:
     QString m_home;

@@ -77,19 +77,6 @@ void makeLegacyStore(const QString& folder, const std::vector<std::optional<QStr
     sqlite3_close(db);
 }
 
-bool lockDefaultCollection() {
-    QDBusInterface secrets(QStringLiteral("org.freedesktop.secrets"),
-                           QStringLiteral("/org/freedesktop/secrets"),
-                           QStringLiteral("org.freedesktop.Secret.Service"));
-    const QDBusReply<QDBusObjectPath> alias =
-        secrets.call(QStringLiteral("ReadAlias"), QStringLiteral("default"));
-    if (!alias.isValid() || alias.value().path() == QLatin1String("/"))
-        return false;
-    const QDBusMessage reply =
-        secrets.call(QStringLiteral("Lock"), QVariant::fromValue(QList<QDBusObjectPath>{alias.value()}));
-    return reply.type() == QDBusMessage::ReplyMessage;
-}
-
 void writeFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));

@@ -22,8 +22,6 @@ int rowCount(const char* table);
 /// (none is NULL), or without that table.
 void makeLegacyStore(const QString& folder, const std::vector<std::optional<QString>>& passwords,
                      bool withTable = true);
-/// Locks the default collection of the running keyring, as a lock screen would.
-bool lockDefaultCollection();
 void writeFile(const QString& path, const QByteArray& bytes);
 
 } // namespace passwordtests

@@ -122,7 +122,7 @@ TEST(CompressionPasswordFailures, ALockedKeyringIsNeitherOverwrittenNorTheLegacy
     ASSERT_TRUE(keychain->store(platform::Identifiers::application, QStringLiteral("Other"), "x",
                                 QStringLiteral("Other")));
     QNDefaults::set(QStringLiteral("older"), key);
-    ASSERT_TRUE(passwordtests::lockDefaultCollection());
+    ASSERT_TRUE(TestSession::instance().lockKeyring());
 
     const QNCompressionPasswordStore store(keychain);
     EXPECT_EQ(store.load(), QStringLiteral("older"));

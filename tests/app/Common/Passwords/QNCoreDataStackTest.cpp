@@ -194,7 +194,7 @@ TEST(QNCoreDataStack, UnreadablePasswordsAreSkippedKeptAndNeverReplacedByANewKey
         addObject<PassowrdNote>(*stack, QStringLiteral("kept-5e6f"));
         ASSERT_TRUE(stack->saveContext());
     }
-    ASSERT_TRUE(lockDefaultCollection());
+    ASSERT_TRUE(TestSession::instance().lockKeyring());
     {
         const auto stack = openStack(std::make_shared<const platform::Keychain>(
             platform::Keychain::Options{{}, std::chrono::milliseconds(3000)}));

@@ -170,7 +170,7 @@ TEST(QNPasswordManager, ImportKeepsTheFoldersWhenThePasswordsCannotBeSaved) {
     ASSERT_TRUE(TestSession::instance().startKeyring());
     makeLegacyStore(legacyFolder("Dorvel"), {QStringLiteral("shared"), QStringLiteral("dorvel")});
     makeLegacyStore(legacyFolder("Braxen"), {QStringLiteral("shared")});
-    ASSERT_TRUE(lockDefaultCollection());
+    ASSERT_TRUE(TestSession::instance().lockKeyring());
     {
         QNPasswordManager manager(openStack(std::make_shared<const platform::Keychain>(
             platform::Keychain::Options{{}, std::chrono::milliseconds(3000)})));
