@@ -38,7 +38,13 @@ private:
     void extractionFolderChosen(const std::optional<QUrl>& folder, const QList<QNFile>& files);
     void setRow(int row, QNFileActionStatus status, double progress, std::optional<QString> resultPath = {});
     void handleExtractResult(bool succeeded, bool cancelled, const std::optional<QString>& resultPath,
-                             int row, const std::shared_ptr<QNLABaseWrapper>& wrapper);
+                             int row, const std::shared_ptr<QNLABaseWrapper>& wrapper,
+                             const std::optional<QString>& matchedPassword);
+    /// Records the password that opened the archive for it, and adds it to the password book
+    /// when the book lacks it.
+    void rememberPassword(const QNFile& file, const QString& password);
+    /// Deletes the password remembered for the archive, if any.
+    void forgetRememberedPassword(const QNFile& file);
     void handleExtractError(const std::shared_ptr<QNLABaseWrapper>& wrapper, const QNFile& file);
     void extractionOperationFinished();
 
