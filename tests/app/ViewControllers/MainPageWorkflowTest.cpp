@@ -34,6 +34,7 @@
 #include <QMenu>
 #include <QMutex>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QSlider>
 #include <QTableView>
 #include <QTest>
@@ -327,6 +328,25 @@ TEST_F(MainPageWorkflowTest, AHungNotificationServerHoldsUpNeitherTheJobsEndNorT
     QTest::keyClick(table, Qt::Key_Down);
     EXPECT_EQ(table->currentIndex().row(), 1);
     EXPECT_EQ(silent->calls(), 1) << "still waiting for its first answer";
+}
+
+TEST_F(MainPageWorkflowTest, TheEndOfTheRunStopsACompressionAndLeavesNoPartOfIt) {
+    QByteArray noise(80'000'000, Qt::Uninitialized);
+    QRandomGenerator(3).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+    const QString source = makeFile(folder, QStringLiteral("noise.bin"), noise);
+    QNDefaults::set(9, QStringLiteral("CompressionLevel"));
+    const QList<QNFile> files = listed({source});
+    page->compression()->compress(files, folder + QStringLiteral("/Noise.zip"), QString());
+    auto entries = [&] {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return entries().size() > 1; }, 20000));
+    ASSERT_TRUE(entries().filter(QStringLiteral(".braxen-part-")).size() == 1) << "not half way";
+
+    delegate->applicationWillTerminate();
+    EXPECT_EQ(page->operationQueueManager().actionQueue().operationCount(), 0);
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("noise.bin")});
+    EXPECT_EQ(contentOf(source), noise);
 }
 
 TEST_F(MainPageWorkflowTest, TheRatingPromptShowsWhenThePageOpensOnceItIsDue) {
