@@ -22,6 +22,7 @@
 #include "archive/QNLAWrapper.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UsageReports.h"
+#include "platform/core/Workspace.h"
 #include "platform/widgets/Sheet.h"
 
 #include <QFileInfo>
@@ -30,6 +31,46 @@
 #include <cstdio>
 
 namespace {
+
+// The archive a password belongs to, as the password book knows it.
+struct BookKey {
+    QUrl url;
+    QString name;
+    qint64 size = 0;
+};
+
+// Records the password that opened the archive for it, and adds it to the password book when the
+// book lacks it.
+void rememberPassword(const BookKey& archive, const QString& password) {
+    QNPasswordManager& manager = QNPasswordManager::shared();
+    manager.updatePasswordWithUrl(archive.url, archive.name, archive.size, password);
+    QNCoreDataStack& stack = manager.stack();
+    bool saved = false;
+    // The look-up and the insert belong together, so that two jobs that end at once add one note.
+    stack.backgroundContext().performAndWait([&] {
+        if (stack.fetchPasswordNote(password))
+            return;
+        stack.backgroundContext().insert<PassowrdNote>()->setPassword(password);
+        saved = stack.saveContext();
+    });
+    if (saved)
+        platform::NotificationCenter::defaultCenter().post(SavedNewPasswordToNoteNotification);
+}
+
+// Deletes the password remembered for the archive, if any.
+void forgetRememberedPassword(const BookKey& archive) {
+    QNCoreDataStack& stack = QNPasswordManager::shared().stack();
+    stack.backgroundContext().performAndWait([&] {
+        if (const auto item = stack.fetchPasswordItem(archive.name, archive.size)) {
+            stack.backgroundContext().remove(item);
+            stack.saveContext();
+        }
+    });
+}
+
+BookKey bookKey(const QNFile& file) {
+    return {file.fileObject->url(), file.fileObject->name(), file.fileObject->size()};
+}
 
 // Whether the job found its password among those of the password book.
 bool triedPasswordBook(const std::shared_ptr<QNLABaseWrapper>& wrapper) {
@@ -44,8 +85,20 @@ QNExtractionWorkflow::QNExtractionWorkflow(QNViewController* page)
     , m_page(page)
     , m_afterSteps(new QNAfterExtractionSteps(
           {page, [page] { return page->operationQueueManager().actionQueue().operationCount() == 0; },
-           [](const std::optional<QString>& targetPath) { RatingPrompt::finishExtraction(targetPath); }},
-          this)) {}
+           [this](const std::optional<QString>& targetPath) {
+               if (targetPath && QNDefaults::boolean(QStringLiteral("OpenTargetExtractFolder"), true))
+                   platform::Workspace::revealItems({QUrl::fromLocalFile(*targetPath)});
+               // Counting writes the settings, which waits for a disk that the jobs keep busy.
+               m_diskWrites.start([] { RatingPrompt::finishExtraction(std::nullopt); });
+           }},
+          this)) {
+    // One after the other, in the order the jobs ended.
+    m_diskWrites.setMaxThreadCount(1);
+}
+
+bool QNExtractionWorkflow::waitForDiskWrites(std::chrono::milliseconds patience) {
+    return m_diskWrites.waitForDone(int(patience.count()));
+}
 
 std::optional<int> QNExtractionWorkflow::indexOfFile(size_t hash) const {
     const QList<QNFile>& files = m_page->files();
@@ -208,11 +261,12 @@ void QNExtractionWorkflow::handleExtractResult(bool succeeded, bool cancelled,
         const std::optional<QString> opened = pwd ? pwd->password : std::nullopt;
         const QNFile& file = m_page->files()[row];
         if (QNDefaults::boolean(QStringLiteral("kRememberUnarchivePassword"), false) && opened) {
-            rememberPassword(file, *opened);
+            m_diskWrites.start(
+                [key = bookKey(file), password = *opened] { rememberPassword(key, password); });
         } else if (opened && matchedPassword && *matchedPassword != *opened) {
             // The remembered password was refused before another one opened the archive; kept,
             // it would be tried first every time.
-            forgetRememberedPassword(file);
+            m_diskWrites.start([key = bookKey(file)] { forgetRememberedPassword(key); });
         }
     } else if (cancelled) {
         setRow(row, QNFileActionStatus::cancelled, 0);
@@ -235,7 +289,7 @@ void QNExtractionWorkflow::handleExtractError(const std::shared_ptr<QNLABaseWrap
         } else {
             platform::UsageReports::event(QStringLiteral("Extract_Password_Failed"));
             // No password opened it, the remembered one included.
-            forgetRememberedPassword(file);
+            m_diskWrites.start([key = bookKey(file)] { forgetRememberedPassword(key); });
         }
         toast(localizedString(QStringLiteral("Error.Password")));
         return;
@@ -250,33 +304,6 @@ void QNExtractionWorkflow::handleExtractError(const std::shared_ptr<QNLABaseWrap
         return;
     }
     showErrorAlert(QNError::extractError, m_page->window(), file.fileObject->url());
-}
-
-void QNExtractionWorkflow::rememberPassword(const QNFile& file, const QString& password) {
-    QNPasswordManager& manager = QNPasswordManager::shared();
-    manager.updatePasswordWithUrl(file.fileObject->url(), file.fileObject->name(), file.fileObject->size(),
-                                  password);
-    QNCoreDataStack& stack = manager.stack();
-    bool saved = false;
-    // The look-up and the insert belong together, so that two jobs that end at once add one note.
-    stack.backgroundContext().performAndWait([&] {
-        if (stack.fetchPasswordNote(password))
-            return;
-        stack.backgroundContext().insert<PassowrdNote>()->setPassword(password);
-        saved = stack.saveContext();
-    });
-    if (saved)
-        platform::NotificationCenter::defaultCenter().post(SavedNewPasswordToNoteNotification);
-}
-
-void QNExtractionWorkflow::forgetRememberedPassword(const QNFile& file) {
-    QNCoreDataStack& stack = QNPasswordManager::shared().stack();
-    stack.backgroundContext().performAndWait([&] {
-        if (const auto item = stack.fetchPasswordItem(file.fileObject->name(), file.fileObject->size())) {
-            stack.backgroundContext().remove(item);
-            stack.saveContext();
-        }
-    });
 }
 
 void QNExtractionWorkflow::extractionOperationFinished() {

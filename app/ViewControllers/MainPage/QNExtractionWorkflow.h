@@ -4,7 +4,9 @@
 
 #include <QList>
 #include <QObject>
+#include <QThreadPool>
 #include <QUrl>
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -31,6 +33,9 @@ public:
 
     /// The first row whose file has that hash.
     std::optional<int> indexOfFile(size_t hash) const;
+    /// Waits until what ended jobs write into the password book and the settings is on disk;
+    /// false when `patience` ran out first.
+    bool waitForDiskWrites(std::chrono::milliseconds patience);
     /// What happens to each result once its job has ended.
     QNAfterExtractionSteps* afterExtractionSteps() const { return m_afterSteps; }
 
@@ -40,15 +45,13 @@ private:
     void handleExtractResult(bool succeeded, bool cancelled, const std::optional<QString>& resultPath,
                              int row, const std::shared_ptr<QNLABaseWrapper>& wrapper,
                              const std::optional<QString>& matchedPassword);
-    /// Records the password that opened the archive for it, and adds it to the password book
-    /// when the book lacks it.
-    void rememberPassword(const QNFile& file, const QString& password);
-    /// Deletes the password remembered for the archive, if any.
-    void forgetRememberedPassword(const QNFile& file);
     void handleExtractError(const std::shared_ptr<QNLABaseWrapper>& wrapper, const QNFile& file);
     void extractionOperationFinished();
 
     QNViewController* m_page;
     QNAfterExtractionSteps* m_afterSteps;
     std::shared_ptr<QNLAWrapperDelegate> m_delegate;
+    // What the jobs' ends write to disk, the password book and the extraction count: a save waits
+    // for the disk, which the jobs keep busy for up to seconds, so it never runs on this thread.
+    QThreadPool m_diskWrites;
 };

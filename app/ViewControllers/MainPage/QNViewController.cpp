@@ -71,6 +71,10 @@ void QNViewController::stopAllJobs(std::chrono::milliseconds patience) {
     }
     if (queue.operationCount() > 0)
         APP_LOG_INFO("{} jobs still running at the end", queue.operationCount());
+    // What the ended jobs write, a password that opened an archive among it, is still written.
+    m_extraction->waitForDiskWrites(
+        std::max(std::chrono::milliseconds(1000),
+                 std::chrono::duration_cast<std::chrono::milliseconds>(deadline.remainingTimeAsDuration())));
 }
 
 QNViewController::~QNViewController() {

@@ -152,6 +152,8 @@ protected:
                 return ended(row) && page->operationQueueManager().actionQueue().operationCount() == 0;
             },
             30000));
+        // The password book is written off the window's thread.
+        ASSERT_TRUE(page->extraction()->waitForDiskWrites(std::chrono::seconds(10)));
         QTest::qWait(20);
         if (answer) {
             EXPECT_TRUE(asked) << "no password was asked for";

@@ -301,6 +301,7 @@ TEST_F(MainPageWorkflowTest, AnExtractedProgramIsReviewedOrTheResultRevealed) {
     EXPECT_EQ(usageEvents(),
               (QStringList{QStringLiteral("Extract_Success"), QStringLiteral("Extract_Success")}));
     // Each run ended with an empty queue and was counted.
+    ASSERT_TRUE(page->extraction()->waitForDiskWrites(std::chrono::seconds(10)));
     EXPECT_EQ(QNDefaults::integer(QStringLiteral("unarchiveCounter"), 0), 2);
 }
 
