@@ -57,6 +57,8 @@ void QNLAWrapper::runUnarchive(const QNLAUnarchiveRequest& request, const QNLAUn
         ::open(QFile::encodeName(request.desDir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!destination.valid() || ::access(volumes.first().c_str(), R_OK) != 0)
         return complete(false, false, std::nullopt);
+    // What a killed job left here is never anyone's result.
+    removeStaleStaging(destination.get());
 
     PasswordSequence passwords(request.pwd, request.tryPasswords, [self] {
         const auto delegate = self->delegate();

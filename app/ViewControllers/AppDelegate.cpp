@@ -183,6 +183,9 @@ void AppDelegate::applicationDidFinishLaunching(const LaunchOptions& options) {
 }
 
 void AppDelegate::applicationWillTerminate() {
+    // A job cut off by the end of the process would leave its half-written output behind.
+    if (m_mainWindowController)
+        m_mainWindowController->qnViewController()->stopAllJobs(jobsStopPatience);
     AppGroupDefaults::setRightMouseSelectedUrls(std::nullopt);
     platform::DistributedNotifications::post(QStringLiteral("killHelper"),
                                              platform::Identifiers::application);

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
+#include <chrono>
 #include <memory>
 
 class MainMenuController;
@@ -77,6 +78,8 @@ public:
 
     /// How long files opened by the desktop wait before the window comes forward.
     static constexpr int openedFilesDelayMs = 250;
+    // How long quitting waits for stopped jobs to clean up; a stop is seen within milliseconds.
+    static constexpr std::chrono::milliseconds jobsStopPatience{10000};
 
 private:
     void localizeMainMenu();

@@ -8,7 +8,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <random>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace qnla {
@@ -30,6 +32,17 @@ std::vector<std::string> entriesOf(int dir) {
     }
     ::closedir(stream);
     return names;
+}
+
+constexpr std::string_view stagingPrefix = ".braxen-";
+
+bool isStagingName(const std::string& name) {
+    if (name.size() != stagingPrefix.size() + 16 || !name.starts_with(stagingPrefix))
+        return false;
+    for (const char c : name.substr(stagingPrefix.size()))
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    return true;
 }
 
 std::string randomSuffix() {
@@ -77,9 +90,26 @@ std::optional<std::string> renameNoReplace(int fromDir, const std::string& from,
     return std::nullopt;
 }
 
+void removeStaleStaging(int parent) {
+    const uid_t me = ::geteuid();
+    for (const std::string& name : entriesOf(parent)) {
+        if (!isStagingName(name))
+            continue;
+        UniqueFd fd(::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        struct stat info;
+        if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || info.st_uid != me)
+            continue;
+        // Held by a running job, of this process or another.
+        if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
+            continue;
+        removeContentsQuickly(fd.get());
+        ::unlinkat(parent, name.c_str(), AT_REMOVEDIR);
+    }
+}
+
 std::optional<Staging> Staging::create(int parent) {
     for (int attempt = 0; attempt < 16; ++attempt) {
-        const std::string name = ".braxen-" + randomSuffix();
+        const std::string name = std::string(stagingPrefix) + randomSuffix();
         if (::mkdirat(parent, name.c_str(), 0700) != 0) {
             if (errno == EEXIST)
                 continue;
@@ -88,6 +118,13 @@ std::optional<Staging> Staging::create(int parent) {
         UniqueFd fd(::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (!fd.valid())
             return std::nullopt;
+        // Released only when the folder goes, with this process if need be.
+        if (::flock(fd.get(), LOCK_EX) != 0)
+            return std::nullopt;
+        // A clean-up that got the lock first has taken the new folder for a stale one.
+        struct stat info;
+        if (::fstat(fd.get(), &info) != 0 || info.st_nlink == 0)
+            continue;
         return Staging(parent, name, std::move(fd));
     }
     return std::nullopt;

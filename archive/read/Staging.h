@@ -9,7 +9,8 @@ namespace qnla {
 
 /// A hidden folder in the destination that a job writes into; what is in it reaches its
 /// real name only by a rename that never replaces anything. Removed with all it holds
-/// unless published.
+/// unless published. Its job holds a lock on it for its whole life, so that one whose job
+/// was killed can be told from one in use (removeStaleStaging()).
 class Staging {
 public:
     /// Makes a new staging folder in the directory `parent` (which must outlive it).
@@ -39,6 +40,10 @@ private:
     std::string m_name;
     UniqueFd m_fd;
 };
+
+/// Removes the staging folders in the directory `parent` that a killed job left behind: our
+/// names only, owned by this user, folders that no job holds, never following a link.
+void removeStaleStaging(int parent);
 
 /// Renames `from` (in `fromDir`) into `toDir` under the first free one of `name`, "name 2",
 /// "name 3" … (numbered before the extension), never replacing anything, also when another

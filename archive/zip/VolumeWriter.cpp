@@ -7,7 +7,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qnla::zip {
@@ -37,7 +40,66 @@ int renameNoReplace(const std::string& from, const std::string& to) {
     return 0;
 }
 
+// The token of one of our temporary names, empty for any other name.
+std::string_view temporaryToken(std::string_view name) {
+    if (!name.starts_with(kTemporaryPrefix))
+        return {};
+    const std::string_view rest = name.substr(kTemporaryPrefix.size());
+    if (rest.size() < 18 || rest[16] != '-')
+        return {};
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        const char c = rest[i];
+        const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+        if (i == 16 ? c != '-' : (i < 16 ? !hex : !(c >= '0' && c <= '9')))
+            return {};
+    }
+    return rest.substr(0, 16);
+}
+
 } // namespace
+
+void removeStaleTemporaries(const std::string& folder) {
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return;
+    const int listing = ::dup(dir);
+    DIR* stream = listing >= 0 ? ::fdopendir(listing) : nullptr;
+    if (!stream) {
+        if (listing >= 0)
+            ::close(listing);
+        ::close(dir);
+        return;
+    }
+    std::vector<std::string> ours;
+    while (dirent* entry = ::readdir(stream))
+        if (!temporaryToken(entry->d_name).empty())
+            ours.emplace_back(entry->d_name);
+    ::closedir(stream);
+    const uid_t me = ::geteuid();
+    std::vector<std::string> stale;
+    for (const std::string& name : ours) {
+        if (!name.ends_with("-0"))
+            continue;
+        const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        struct stat info;
+        if (fd < 0)
+            continue;
+        // A running job holds its first temporary; a set whose first one has already been put in
+        // place is being published and left alone.
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == me &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            stale.emplace_back(temporaryToken(name));
+        ::close(fd);
+    }
+    for (const std::string& name : ours) {
+        struct stat info;
+        if (std::find(stale.begin(), stale.end(), temporaryToken(name)) != stale.end() &&
+            ::fstatat(dir, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
+            info.st_uid == me)
+            ::unlinkat(dir, name.c_str(), 0);
+    }
+    ::close(dir);
+}
 
 std::string volumeFileName(std::string_view stem, std::uint32_t disk) {
     char suffix[16];
@@ -68,6 +130,8 @@ VolumeWriter::VolumeWriter(OutputNames names, std::uint64_t volumeSize)
 VolumeWriter::~VolumeWriter() {
     if (!m_published)
         discard();
+    if (m_lockFd >= 0)
+        ::close(m_lockFd);
 }
 
 bool VolumeWriter::fail(std::string message, int error) {
@@ -85,6 +149,8 @@ bool VolumeWriter::open() {
         m_token.push_back(hex[b >> 4]);
         m_token.push_back(hex[b & 15]);
     }
+    // What a killed job left here is never anyone's archive.
+    removeStaleTemporaries(m_names.folder);
     if (!startVolume())
         return false;
     if (splits()) {
@@ -103,6 +169,17 @@ bool VolumeWriter::startVolume() {
     if (fd < 0)
         return fail("Cannot create " + path, errno);
     m_temporaries.push_back(path);
+    if (m_temporaries.size() == 1) {
+        // The lock lives on the open file, so a duplicate keeps it once the volume is closed.
+        struct stat info;
+        m_lockFd = ::dup(fd);
+        if (m_lockFd < 0 || ::flock(m_lockFd, LOCK_EX) != 0 || ::fstat(m_lockFd, &info) != 0 ||
+            info.st_nlink == 0) {
+            // Taken for a stale one by a clean-up that got there first.
+            ::close(fd);
+            return fail("Cannot keep " + path, errno ? errno : EAGAIN);
+        }
+    }
     m_fd = fd;
     m_diskBytes = 0;
     return true;

@@ -18,12 +18,17 @@ struct OutputNames {
     std::string volumeStem; // the name that ".z01", ".z02"… follow
 };
 
-/// Names of temporary files that zip jobs write, in any folder.
+/// Names of temporary files that zip jobs write, in any folder: the prefix, a token of 16
+/// hexadecimal digits, "-" and the volume's number from 0.
 inline constexpr std::string_view kTemporaryPrefix = ".braxen-part-";
 
 /// The name of the volume with the given 0-based disk number, counting from ".z01";
 /// the last volume takes the archive's own name instead.
 std::string volumeFileName(std::string_view stem, std::uint32_t disk);
+
+/// Removes the temporary files in `folder` that a killed job left behind: our names only, owned
+/// by this user, of jobs whose first temporary no running job holds; never follows a link.
+void removeStaleTemporaries(const std::string& folder);
 
 /// Whether a file name is one a job writing to these names creates: the archive, a
 /// volume of its set, or a temporary file of any job.
@@ -76,6 +81,9 @@ private:
     std::string m_token;
     std::vector<std::string> m_temporaries;
     int m_fd = -1;
+    // The first temporary, held locked for the job's life: a set that nobody holds was left by a
+    // job that was killed.
+    int m_lockFd = -1;
     std::uint64_t m_diskBytes = 0;
     std::vector<std::uint8_t> m_buffer;
     std::size_t m_buffered = 0;

@@ -6,8 +6,11 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
 #include <QLoggingCategory>
 #include <QMutexLocker>
+#include <QPointer>
+#include <QThread>
 
 Q_LOGGING_CATEGORY(lcNotifications, "braxen.platform.notifications")
 
@@ -18,7 +21,7 @@ namespace {
 const QString service = QStringLiteral("org.freedesktop.Notifications");
 const QString path = QStringLiteral("/org/freedesktop/Notifications");
 const QString interface = QStringLiteral("org.freedesktop.Notifications");
-// Long enough for a busy desktop, short enough that a hung server does not stall a job's end.
+// Long enough for a busy desktop; a hung server only keeps its notification from showing.
 constexpr int callTimeoutMs = 5000;
 
 QString escapeMarkup(const QString& text) {
@@ -74,27 +77,87 @@ UserNotifications::~UserNotifications() {
                    SLOT(onActivationToken(quint32, QString, QDBusMessage)));
 }
 
-bool UserNotifications::serverReadsMarkup(const QString& server) {
-    {
-        QMutexLocker lock(&m_mutex);
-        if (const auto it = m_markupByServer.constFind(server); it != m_markupByServer.constEnd())
-            return it.value();
-    }
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(server, path, interface, QStringLiteral("GetCapabilities"));
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, callTimeoutMs);
-    // A server that does not say is taken to read markup: escaping then costs nothing but looks.
-    const bool markup = reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty() ||
-                        reply.arguments().constFirst().toStringList().contains(QStringLiteral("body-markup"));
-    QMutexLocker lock(&m_mutex);
-    m_markupByServer.insert(server, markup);
-    return markup;
+void UserNotifications::whenAnswered(const QDBusPendingCall& call,
+                                     std::function<void(const QDBusMessage&)> then) {
+    // The watcher is this object's: a reply that comes after it has gone is dropped with it.
+    auto* watcher = new QDBusPendingCallWatcher(call, this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [watcher, then = std::move(then)] {
+        watcher->deleteLater();
+        then(watcher->reply());
+    });
 }
 
-std::optional<quint32> UserNotifications::post(const Notification& notification) {
+void UserNotifications::post(const Notification& notification, QObject* context, Posted posted) {
+    const QPointer<QObject> guard(context);
+    const bool guarded = context != nullptr;
+    Posted answer = [guard, guarded, posted = std::move(posted)](std::optional<quint32> id) {
+        if (posted && (!guarded || guard))
+            posted(id);
+    };
+    if (QThread::currentThread() == thread()) {
+        start(notification, answer);
+        return;
+    }
+    // Calls and their watchers belong to this object's thread, where the replies are read.
+    QMetaObject::invokeMethod(
+        this, [this, notification, answer] { start(notification, answer); }, Qt::QueuedConnection);
+}
+
+void UserNotifications::start(const Notification& notification, const Posted& posted) {
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected() || !m_connected)
-        return std::nullopt;
+    if (!bus.isConnected() || !m_connected) {
+        posted(std::nullopt);
+        return;
+    }
+    // The body depends on the server's capabilities, so the unique name comes first; the call then
+    // goes to that very server.
+    QDBusMessage owner = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetNameOwner"));
+    owner << service;
+    whenAnswered(
+        bus.asyncCall(owner, callTimeoutMs), [this, notification, posted](const QDBusMessage& reply) {
+            if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+                qCInfo(lcNotifications) << "no notification server";
+                posted(std::nullopt);
+                return;
+            }
+            const QString server = reply.arguments().constFirst().toString();
+            bool known = false;
+            bool markup = true;
+            {
+                QMutexLocker lock(&m_mutex);
+                if (const auto it = m_markupByServer.constFind(server); it != m_markupByServer.constEnd()) {
+                    known = true;
+                    markup = it.value();
+                }
+            }
+            if (known) {
+                notify(server, markup, notification, posted);
+                return;
+            }
+            QDBusMessage call =
+                QDBusMessage::createMethodCall(server, path, interface, QStringLiteral("GetCapabilities"));
+            whenAnswered(QDBusConnection::sessionBus().asyncCall(call, callTimeoutMs),
+                         [this, server, notification, posted](const QDBusMessage& capabilities) {
+                             // A server that does not say is taken to read markup: escaping then costs
+                             // nothing but looks.
+                             const bool readsMarkup =
+                                 capabilities.type() != QDBusMessage::ReplyMessage ||
+                                 capabilities.arguments().isEmpty() ||
+                                 capabilities.arguments().constFirst().toStringList().contains(
+                                     QStringLiteral("body-markup"));
+                             {
+                                 QMutexLocker lock(&m_mutex);
+                                 m_markupByServer.insert(server, readsMarkup);
+                             }
+                             notify(server, readsMarkup, notification, posted);
+                         });
+        });
+}
+
+void UserNotifications::notify(const QString& server, bool markup, const Notification& notification,
+                               const Posted& posted) {
     QStringList actions;
     for (const Action& action : notification.actions)
         actions << action.identifier << action.label;
@@ -104,34 +167,69 @@ std::optional<quint32> UserNotifications::post(const Notification& notification)
     const QString appName =
         notification.appName.isEmpty() ? QCoreApplication::applicationName() : notification.appName;
     const QString icon = notification.iconName.isEmpty() ? Identifiers::application : notification.iconName;
-
-    // The body depends on the server's capabilities, so the unique name comes first; the call then
-    // goes to that very server.
-    QDBusMessage owner = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetNameOwner"));
-    owner << service;
-    const QDBusMessage ownerReply = bus.call(owner, QDBus::Block, callTimeoutMs);
-    if (ownerReply.type() != QDBusMessage::ReplyMessage || ownerReply.arguments().isEmpty()) {
-        qCInfo(lcNotifications) << "no notification server";
-        return std::nullopt;
-    }
-    const QString server = ownerReply.arguments().constFirst().toString();
-    const QString body = serverReadsMarkup(server) ? escapeMarkup(notification.body) : notification.body;
+    const QString body = markup ? escapeMarkup(notification.body) : notification.body;
 
     QDBusMessage call = QDBusMessage::createMethodCall(server, path, interface, QStringLiteral("Notify"));
     call << appName << quint32(0) << icon << notification.summary << body << actions << hints
          << qint32(notification.expireTimeout);
-    // The lock spans the call so that an event for the new id cannot overtake its record.
-    QMutexLocker lock(&m_mutex);
-    const QDBusMessage reply = bus.call(call, QDBus::Block, callTimeoutMs);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-        qCInfo(lcNotifications) << "notification not shown:" << reply.errorMessage();
-        return std::nullopt;
+    ++m_notifying[server];
+    const Record record{notification.category, notification.userInfo, {}};
+    whenAnswered(QDBusConnection::sessionBus().asyncCall(call, callTimeoutMs),
+                 [this, server, record, posted](const QDBusMessage& reply) {
+                     const bool shown =
+                         reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty();
+                     std::optional<quint32> id;
+                     if (shown) {
+                         id = reply.arguments().constFirst().toUInt();
+                         QMutexLocker lock(&m_mutex);
+                         m_entries.insert(*id, Entry{server, record});
+                     } else {
+                         qCInfo(lcNotifications) << "notification not shown:" << reply.errorMessage();
+                     }
+                     // Events that came ahead of this reply are ours now, or nobody's.
+                     QList<Early> early;
+                     if (--m_notifying[server] <= 0) {
+                         m_notifying.remove(server);
+                         early.swap(m_early);
+                     } else if (id) {
+                         for (qsizetype i = 0; i < m_early.size();) {
+                             if (m_early[i].id == *id)
+                                 early << m_early.takeAt(i);
+                             else
+                                 ++i;
+                         }
+                     }
+                     posted(id);
+                     for (const Early& event : early) {
+                         if (!id || event.id != *id)
+                             continue;
+                         switch (event.kind) {
+                         case Early::Kind::token:
+                             onActivationToken(event.id, event.text, event.message);
+                             break;
+                         case Early::Kind::action:
+                             onActionInvoked(event.id, event.text, event.message);
+                             break;
+                         case Early::Kind::closed:
+                             onNotificationClosed(event.id, event.reason, event.message);
+                             break;
+                         }
+                     }
+                 });
+}
+
+bool UserNotifications::keepIfEarly(Early event) {
+    if (!m_notifying.contains(event.message.service()))
+        return false;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_entries.contains(event.id))
+            return false;
     }
-    const quint32 id = reply.arguments().constFirst().toUInt();
-    m_entries.insert(id, Entry{reply.service(), Record{notification.category, notification.userInfo}});
-    return id;
+    // Only the server itself gets here, and only while it owes us a reply; still, keep it small.
+    if (m_early.size() < 64)
+        m_early << std::move(event);
+    return true;
 }
 
 void UserNotifications::remove(quint32 id) {
@@ -173,19 +271,29 @@ std::optional<UserNotifications::Entry> UserNotifications::entryFrom(quint32 id,
 void UserNotifications::onActionInvoked(quint32 id, const QString& action, const QDBusMessage& message) {
     if (const auto entry = entryFrom(id, message, false))
         Q_EMIT actionInvoked(id, action, entry->record);
+    else
+        keepIfEarly({Early::Kind::action, id, action, 0, message});
 }
 
 void UserNotifications::onActivationToken(quint32 id, const QString& token, const QDBusMessage& message) {
-    QMutexLocker lock(&m_mutex);
-    const auto it = m_entries.find(id);
-    if (it != m_entries.end() && it->server == message.service())
-        it->record.activationToken = token;
+    {
+        QMutexLocker lock(&m_mutex);
+        const auto it = m_entries.find(id);
+        if (it != m_entries.end()) {
+            if (it->server == message.service())
+                it->record.activationToken = token;
+            return;
+        }
+    }
+    keepIfEarly({Early::Kind::token, id, token, 0, message});
 }
 
 void UserNotifications::onNotificationClosed(quint32 id, quint32 reason, const QDBusMessage& message) {
     const auto entry = entryFrom(id, message, true);
-    if (!entry)
+    if (!entry) {
+        keepIfEarly({Early::Kind::closed, id, QString(), reason, message});
         return;
+    }
     const CloseReason why = reason >= 1 && reason <= 4 ? CloseReason(reason) : CloseReason::Undefined;
     Q_EMIT closed(id, why, entry->record);
 }

@@ -1,20 +1,23 @@
 #pragma once
 
+#include <QDBusMessage>
 #include <QHash>
 #include <QList>
 #include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
+#include <functional>
 #include <optional>
 
-class QDBusMessage;
+class QDBusPendingCall;
 
 namespace platform {
 
 /// Posts desktop notifications through the notification server on the session bus and reports
 /// back the buttons a person pressed on them and their closing, for our own notifications only.
-/// Without a server nothing is shown and posting answers so; nothing else changes.
+/// Without a server nothing is shown and posting answers so; nothing else changes. Nothing here
+/// waits for the server: a hung one costs its calls' time limit, never the caller's thread.
 class UserNotifications : public QObject {
     Q_OBJECT
 public:
@@ -47,9 +50,11 @@ public:
     explicit UserNotifications(QObject* parent = nullptr);
     ~UserNotifications() override;
 
-    /// Shows the notification; returns its id, or nothing when no server took it. May be called
-    /// from any thread; it waits for the server's answer.
-    std::optional<quint32> post(const Notification& notification);
+    using Posted = std::function<void(std::optional<quint32> id)>;
+    /// Shows the notification and returns at once; may be called from any thread. `posted`, when
+    /// given, runs later on this object's thread with the id the server gave, or none when no
+    /// server took it; not at all once `context` (when given) has gone.
+    void post(const Notification& notification, QObject* context = nullptr, Posted posted = {});
     /// Takes one of our notifications off the screen.
     void remove(quint32 id);
     /// The ids of our notifications that are still shown, with their records.
@@ -71,12 +76,25 @@ private:
         QString server; // the unique name of the server that showed it
         Record record;
     };
-    bool serverReadsMarkup(const QString& server);
+    // An event for an id whose Notify reply is still on its way: it is kept until the reply comes.
+    struct Early {
+        enum class Kind { action, closed, token } kind;
+        quint32 id;
+        QString text;
+        quint32 reason = 0;
+        QDBusMessage message;
+    };
+    void start(const Notification& notification, const Posted& posted);
+    void notify(const QString& server, bool markup, const Notification& notification, const Posted& posted);
+    void whenAnswered(const QDBusPendingCall& call, std::function<void(const QDBusMessage&)> then);
+    bool keepIfEarly(Early event);
     std::optional<Entry> entryFrom(quint32 id, const QDBusMessage& message, bool take);
 
     mutable QMutex m_mutex;
     QHash<quint32, Entry> m_entries;
     QHash<QString, bool> m_markupByServer;
+    QHash<QString, int> m_notifying; // calls of Notify awaiting their reply, by server
+    QList<Early> m_early;
     bool m_connected = false;
 };
 

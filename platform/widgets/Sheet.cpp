@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -156,6 +157,10 @@ QMessageBox* Sheet::alert(QWidget* window, const Alert& alert, QObject* context,
     box->setTextFormat(Qt::PlainText);
     box->setText(alert.message);
     box->setInformativeText(alert.informativeText);
+    // The box gives its text format to the main text only; an informative text is often a file's
+    // name, which must never be read as markup.
+    if (auto* informative = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+        informative->setTextFormat(Qt::PlainText);
     const QStringList titles = alert.buttons.isEmpty()
                                    ? QStringList{QApplication::translate("platform::Sheet", "OK")}
                                    : alert.buttons;

@@ -5,6 +5,7 @@
 #include "app/Common/Shared/AppGroupDefaults.h"
 #include "platform/core/Paths.h"
 #include "platform/core/UsageReports.h"
+#include "tests/e2e/ProgramSupport.h"
 #include "tests/support/TestSession.h"
 
 #include <QDeadlineTimer>
@@ -16,67 +17,11 @@
 
 namespace {
 
-QString program() {
-    return TestSession::buildDir() + QStringLiteral("/bin/braxen");
-}
-
-// The X server picks a free display and names it on its standard output.
-class VirtualDisplay {
-public:
-    VirtualDisplay() {
-        m_server.start(QStringLiteral("Xvfb"),
-                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                        QStringLiteral("0"), QStringLiteral("1024x700x24"), QStringLiteral("-nolisten"),
-                        QStringLiteral("tcp")});
-        if (!m_server.waitForStarted(5000))
-            return;
-        QDeadlineTimer deadline(10000);
-        QByteArray out;
-        while (!deadline.hasExpired() && !out.contains('\n')) {
-            m_server.waitForReadyRead(200);
-            out += m_server.readAllStandardOutput();
-        }
-        if (out.contains('\n'))
-            m_display = QLatin1Char(':') + QString::fromLatin1(out.trimmed());
-    }
-    ~VirtualDisplay() {
-        m_server.terminate();
-        m_server.waitForFinished(5000);
-    }
-    QString name() const { return m_display; }
-
-private:
-    QProcess m_server;
-    QString m_display;
-};
-
-QProcessEnvironment environmentFor(const QString& display) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), display);
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    return environment;
-}
-
-// The ids of the visible windows whose name matches, by default the main window's.
-QString findWindow(const QString& display, const QString& name = QStringLiteral("^Braxen$")) {
-    QProcess search;
-    search.setProcessEnvironment(environmentFor(display));
-    search.start(QStringLiteral("xdotool"),
-                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), name});
-    search.waitForFinished(5000);
-    return QString::fromLatin1(search.readAllStandardOutput()).trimmed();
-}
-
-bool waitFor(const std::function<bool()>& condition, int ms) {
-    QDeadlineTimer deadline(ms);
-    while (!deadline.hasExpired()) {
-        if (condition())
-            return true;
-        QThread::msleep(50);
-    }
-    return condition();
-}
+using e2e::environmentFor;
+using e2e::findWindow;
+using e2e::program;
+using e2e::VirtualDisplay;
+using e2e::waitFor;
 
 class BraxenProgramTest : public ::testing::Test {
 protected:

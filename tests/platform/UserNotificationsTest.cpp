@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -19,6 +20,16 @@ namespace {
 
 const QString notificationsPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString notificationsInterface = QStringLiteral("org.freedesktop.Notifications");
+
+// Posts and waits for the server's answer, as the caller never does.
+std::optional<quint32> postAndWait(UserNotifications& notifications,
+                                   const UserNotifications::Notification& notification) {
+    std::optional<std::optional<quint32>> answer;
+    QObject context;
+    notifications.post(notification, &context, [&](std::optional<quint32> id) { answer = id; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 15000));
+    return answer.value_or(std::nullopt);
+}
 
 class UserNotificationsTest : public ::testing::Test {
 protected:
@@ -52,7 +63,7 @@ protected:
 TEST_F(UserNotificationsTest, PostSendsActionsAndKeepsTheRecord) {
     startServer();
     UserNotifications notifications;
-    const auto id = notifications.post(finishedExtraction());
+    const auto id = postAndWait(notifications, finishedExtraction());
     ASSERT_TRUE(id.has_value());
     const auto shown = m_server->last();
     EXPECT_EQ(shown.summary, QStringLiteral("Extraction finished"));
@@ -69,7 +80,7 @@ TEST_F(UserNotificationsTest, PostSendsActionsAndKeepsTheRecord) {
     EXPECT_EQ(records.value(*id).userInfo.value(QStringLiteral("path")).toString(),
               QStringLiteral("/home/u/Photos"));
 
-    const auto second = notifications.post(finishedExtraction());
+    const auto second = postAndWait(notifications, finishedExtraction());
     ASSERT_TRUE(second.has_value());
     EXPECT_NE(*second, *id);
 }
@@ -78,21 +89,62 @@ TEST_F(UserNotificationsTest, PostingFromAWorkerThreadIsReportedOnTheOwnersThrea
     startServer();
     UserNotifications notifications;
     QSignalSpy invoked(&notifications, &UserNotifications::actionInvoked);
-    std::optional<quint32> id;
+    std::optional<std::optional<quint32>> id;
+    QObject context;
+    bool onOwnersThread = false;
     // Jobs end on their own threads and post from there.
-    std::unique_ptr<QThread> worker(QThread::create([&] { id = notifications.post(finishedExtraction()); }));
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        notifications.post(finishedExtraction(), &context, [&](std::optional<quint32> given) {
+            onOwnersThread = QThread::currentThread() == notifications.thread();
+            id = given;
+        });
+    }));
     worker->start();
     ASSERT_TRUE(worker->wait(10000));
-    ASSERT_TRUE(id.has_value());
-    emitFrom(m_peer, QStringLiteral("ActionInvoked"), {*id, QStringLiteral("ExtractIdentifier")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return id.has_value(); }, 10000));
+    ASSERT_TRUE(id->has_value());
+    EXPECT_TRUE(onOwnersThread);
+    emitFrom(m_peer, QStringLiteral("ActionInvoked"), {**id, QStringLiteral("ExtractIdentifier")});
     ASSERT_TRUE(invoked.wait(5000));
-    EXPECT_EQ(invoked.at(0).at(0).toUInt(), *id);
+    EXPECT_EQ(invoked.at(0).at(0).toUInt(), **id);
+}
+
+TEST_F(UserNotificationsTest, AServerThatNeverAnswersHoldsUpNothing) {
+    auto* silent = new SilentNotificationServerPeer;
+    m_peer.serve(silent, notificationsPath, QStringLiteral("org.freedesktop.Notifications"));
+    UserNotifications notifications;
+    QStringList order;
+    QObject context;
+    notifications.post(finishedExtraction(), &context,
+                       [&](std::optional<quint32> id) { order << (id ? "shown" : "not shown"); });
+    order << QStringLiteral("returned");
+    QTimer::singleShot(0, &context, [&] { order << QStringLiteral("next event"); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return silent->calls() > 0; }, 5000)) << "the server was never asked";
+    QTest::qWait(100);
+    EXPECT_EQ(order, (QStringList{QStringLiteral("returned"), QStringLiteral("next event")}));
+    // The calls' time limit ends it, as a notification that was not shown.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return order.size() == 3; }, 20000));
+    EXPECT_EQ(order.last(), QStringLiteral("not shown"));
+    EXPECT_TRUE(notifications.delivered().isEmpty());
+}
+
+TEST_F(UserNotificationsTest, APressThatOvertakesTheServersReplyIsStillOurs) {
+    startServer();
+    UserNotifications notifications;
+    QSignalSpy invoked(&notifications, &UserNotifications::actionInvoked);
+    notifications.post(finishedExtraction());
+    // The server has numbered it; its reply may not have reached us before the press does.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_server->shown().isEmpty(); }, 5000));
+    emitFrom(m_peer, QStringLiteral("ActionInvoked"),
+             {m_server->last().id, QStringLiteral("ExtractIdentifier")});
+    ASSERT_TRUE(invoked.wait(5000));
+    EXPECT_EQ(invoked.at(0).at(0).toUInt(), m_server->last().id);
 }
 
 TEST_F(UserNotificationsTest, BodyIsEscapedForAServerThatReadsMarkup) {
     startServer({QStringLiteral("actions"), QStringLiteral("body"), QStringLiteral("body-markup")});
     UserNotifications notifications;
-    ASSERT_TRUE(notifications.post(finishedExtraction()).has_value());
+    ASSERT_TRUE(postAndWait(notifications, finishedExtraction()).has_value());
     EXPECT_EQ(m_server->last().body, QStringLiteral("Photos &amp; &lt;b&gt;scans&lt;/b&gt;"));
 }
 
@@ -101,7 +153,7 @@ TEST_F(UserNotificationsTest, EventsOfOurNotificationsFromTheServerOnlyAreReport
     UserNotifications notifications;
     QSignalSpy invoked(&notifications, &UserNotifications::actionInvoked);
     QSignalSpy closed(&notifications, &UserNotifications::closed);
-    const auto id = notifications.post(finishedExtraction());
+    const auto id = postAndWait(notifications, finishedExtraction());
     ASSERT_TRUE(id.has_value());
 
     // Someone else on the bus speaking in the server's name, and the server about another client's id.
@@ -137,7 +189,7 @@ TEST_F(UserNotificationsTest, ThePressCarriesTheActivationTokenTheServerSentBefo
     startServer();
     UserNotifications notifications;
     QSignalSpy invoked(&notifications, &UserNotifications::actionInvoked);
-    const auto id = notifications.post(finishedExtraction());
+    const auto id = postAndWait(notifications, finishedExtraction());
     ASSERT_TRUE(id.has_value());
 
     BusPeer impostor;
@@ -153,7 +205,7 @@ TEST_F(UserNotificationsTest, ThePressCarriesTheActivationTokenTheServerSentBefo
 TEST_F(UserNotificationsTest, RemoveAsksTheServerToCloseOursOnly) {
     startServer();
     UserNotifications notifications;
-    const auto id = notifications.post(finishedExtraction());
+    const auto id = postAndWait(notifications, finishedExtraction());
     ASSERT_TRUE(id.has_value());
     notifications.remove(*id + 7);
     notifications.remove(*id);
@@ -164,7 +216,7 @@ TEST_F(UserNotificationsTest, RemoveAsksTheServerToCloseOursOnly) {
 
 TEST_F(UserNotificationsTest, WithoutAServerPostingFailsQuietly) {
     UserNotifications notifications;
-    EXPECT_FALSE(notifications.post(finishedExtraction()).has_value());
+    EXPECT_FALSE(postAndWait(notifications, finishedExtraction()).has_value());
     EXPECT_TRUE(notifications.delivered().isEmpty());
 }
 
@@ -173,5 +225,5 @@ TEST(UserNotificationsWithoutBus, PostingFailsQuietly) {
     UserNotifications notifications;
     UserNotifications::Notification notification;
     notification.summary = QStringLiteral("Done");
-    EXPECT_FALSE(notifications.post(notification).has_value());
+    EXPECT_FALSE(postAndWait(notifications, notification).has_value());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDBusContext>
+#include <QDBusMessage>
 #include <QList>
 #include <QMutex>
 #include <QMutexLocker>
@@ -62,4 +64,36 @@ private:
     QList<Shown> m_shown;
     QList<quint32> m_closeRequests;
     quint32 m_next = 40;
+};
+
+/// A notification server that takes every call and answers none, as a hung one does.
+class SilentNotificationServerPeer : public QObject, protected QDBusContext {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+public:
+    /// How many calls it has taken so far.
+    int calls() const {
+        QMutexLocker lock(&m_mutex);
+        return int(m_held.size());
+    }
+
+public Q_SLOTS:
+    QStringList GetCapabilities() {
+        hold();
+        return {};
+    }
+    quint32 Notify(const QString&, quint32, const QString&, const QString&, const QString&,
+                   const QStringList&, const QVariantMap&, qint32) {
+        hold();
+        return 0;
+    }
+
+private:
+    void hold() {
+        setDelayedReply(true);
+        QMutexLocker lock(&m_mutex);
+        m_held << message();
+    }
+    mutable QMutex m_mutex;
+    QList<QDBusMessage> m_held;
 };

@@ -157,8 +157,8 @@ void NotificationsManager::post(const QNNotificationContent& content,
         notification.hints.insert(QStringLiteral("sound-name"), *content.soundName);
     notification.category = category.categoryIdentifier;
     notification.userInfo = {{idKey, category.categoryIdentifier}, {pathKey, path}};
-    // Without a server the user simply sees nothing; the job's end goes on as before.
-    (void)m_center->post(notification);
+    // Returns at once: without a server, or with one that hangs, the user simply sees nothing.
+    m_center->post(notification);
 }
 
 void NotificationsManager::handleActivation(const QString& key, const QVariantMap& userInfo,

@@ -17,6 +17,11 @@ QString QNAsyncCompressionOperation::archiveBaseName(const QString& path) {
     return dot > 0 ? name.left(dot) : name;
 }
 
+void QNAsyncCompressionOperation::cancel() {
+    QNAsyncOperation::cancel();
+    m_wrapper->setIsStop(true);
+}
+
 void QNAsyncCompressionOperation::main() {
     if (isCancelled()) {
         setState(State::finished);

@@ -46,6 +46,10 @@ public:
     /// The archive's name without its last extension.
     static QString archiveBaseName(const QString& path);
 
+    /// Also stops a running job, which then completes as cancelled and leaves no part of its
+    /// archive behind.
+    void cancel() override;
+
     void handleProgress(double value);
     void handleCompletion(bool succeeded, bool cancelled, std::optional<QString> path);
 

@@ -7,6 +7,7 @@
 #include "app/Common/Settings/LocalizedString.h"
 #include "app/Common/Settings/QNDefaults.h"
 #include "app/Common/Support/AppLogger.h"
+#include "app/Common/Support/NotificationNames.h"
 #include "app/Common/Support/QNBookMarkCacher.h"
 #include "app/Common/Support/QNSendEmail.h"
 #include "app/Controls/QNMessageHUD.h"
@@ -19,7 +20,9 @@
 #include "app/ViewControllers/MainPage/QNViewController.h"
 #include "archive/QNFileControl.h"
 #include "archive/QNLAWrapper.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/core/UsageReports.h"
+#include "platform/core/Workspace.h"
 #include "platform/widgets/Sheet.h"
 
 #include <QFileInfo>
@@ -28,6 +31,46 @@
 #include <cstdio>
 
 namespace {
+
+// The archive a password belongs to, as the password book knows it.
+struct BookKey {
+    QUrl url;
+    QString name;
+    qint64 size = 0;
+};
+
+// Records the password that opened the archive for it, and adds it to the password book when the
+// book lacks it.
+void rememberPassword(const BookKey& archive, const QString& password) {
+    QNPasswordManager& manager = QNPasswordManager::shared();
+    manager.updatePasswordWithUrl(archive.url, archive.name, archive.size, password);
+    QNCoreDataStack& stack = manager.stack();
+    bool saved = false;
+    // The look-up and the insert belong together, so that two jobs that end at once add one note.
+    stack.backgroundContext().performAndWait([&] {
+        if (stack.fetchPasswordNote(password))
+            return;
+        stack.backgroundContext().insert<PassowrdNote>()->setPassword(password);
+        saved = stack.saveContext();
+    });
+    if (saved)
+        platform::NotificationCenter::defaultCenter().post(SavedNewPasswordToNoteNotification);
+}
+
+// Deletes the password remembered for the archive, if any.
+void forgetRememberedPassword(const BookKey& archive) {
+    QNCoreDataStack& stack = QNPasswordManager::shared().stack();
+    stack.backgroundContext().performAndWait([&] {
+        if (const auto item = stack.fetchPasswordItem(archive.name, archive.size)) {
+            stack.backgroundContext().remove(item);
+            stack.saveContext();
+        }
+    });
+}
+
+BookKey bookKey(const QNFile& file) {
+    return {file.fileObject->url(), file.fileObject->name(), file.fileObject->size()};
+}
 
 // Whether the job found its password among those of the password book.
 bool triedPasswordBook(const std::shared_ptr<QNLABaseWrapper>& wrapper) {
@@ -42,8 +85,20 @@ QNExtractionWorkflow::QNExtractionWorkflow(QNViewController* page)
     , m_page(page)
     , m_afterSteps(new QNAfterExtractionSteps(
           {page, [page] { return page->operationQueueManager().actionQueue().operationCount() == 0; },
-           [](const std::optional<QString>& targetPath) { RatingPrompt::finishExtraction(targetPath); }},
-          this)) {}
+           [this](const std::optional<QString>& targetPath) {
+               if (targetPath && QNDefaults::boolean(QStringLiteral("OpenTargetExtractFolder"), true))
+                   platform::Workspace::revealItems({QUrl::fromLocalFile(*targetPath)});
+               // Counting writes the settings, which waits for a disk that the jobs keep busy.
+               m_diskWrites.start([] { RatingPrompt::finishExtraction(std::nullopt); });
+           }},
+          this)) {
+    // One after the other, in the order the jobs ended.
+    m_diskWrites.setMaxThreadCount(1);
+}
+
+bool QNExtractionWorkflow::waitForDiskWrites(std::chrono::milliseconds patience) {
+    return m_diskWrites.waitForDone(int(patience.count()));
+}
 
 std::optional<int> QNExtractionWorkflow::indexOfFile(size_t hash) const {
     const QList<QNFile>& files = m_page->files();
@@ -114,8 +169,9 @@ void QNExtractionWorkflow::batchExtract(const QList<QNFile>& files, const QUrl& 
         QNAsyncExtractionOperation::Parameters parameters;
         parameters.qnFile = file;
         parameters.desDir = destination.toLocalFile();
-        parameters.matchedPassword = QNPasswordManager::shared().retrievePasswordMatching(
+        const std::optional<QString> matched = QNPasswordManager::shared().retrievePasswordMatching(
             file.fileObject->name(), file.fileObject->size());
+        parameters.matchedPassword = matched;
         parameters.allSavedPasswords = saved;
         parameters.unlinkOnSuccess = QNDefaults::boolean(QStringLiteral("DeleteArchiveFile"), false);
         parameters.isPartOfVolume = file.isPartOfVolume;
@@ -143,34 +199,34 @@ void QNExtractionWorkflow::batchExtract(const QList<QNFile>& files, const QUrl& 
                     workflow->setRow(*row, QNFileActionStatus::extracting, fraction);
             });
         };
-        operation->extractionCompletionBlock = [onPage, hash](bool succeeded, bool cancelled,
-                                                              std::optional<QString> resultPath,
-                                                              std::shared_ptr<QNLABaseWrapper> wrapper) {
-            onPage([=](QNExtractionWorkflow* workflow) {
-                if (resultPath) {
-                    if (succeeded)
-                        NotificationsManager::shared().showExtractSuccessNotification(*resultPath);
-                    else
-                        NotificationsManager::shared().showExtractFailedNotification(*resultPath);
-                }
-                // The folder step runs after this block, once the row shows the result.
-                if (succeeded && resultPath) {
-                    QPointer<QNAfterExtractionSteps> steps(workflow->m_afterSteps);
-                    QMetaObject::invokeMethod(
-                        steps,
-                        [steps, path = *resultPath] {
-                            if (steps)
-                                steps->finishExtractedFolder(path);
-                        },
-                        Qt::QueuedConnection);
-                }
-                const auto row = workflow->indexOfFile(hash);
-                if (!row)
-                    return;
-                workflow->handleExtractResult(succeeded, cancelled, resultPath, *row, wrapper);
-                workflow->m_afterSteps->removeJunkFiles(resultPath);
-            });
-        };
+        operation->extractionCompletionBlock =
+            [onPage, hash, matched](bool succeeded, bool cancelled, std::optional<QString> resultPath,
+                                    std::shared_ptr<QNLABaseWrapper> wrapper) {
+                onPage([=](QNExtractionWorkflow* workflow) {
+                    if (resultPath) {
+                        if (succeeded)
+                            NotificationsManager::shared().showExtractSuccessNotification(*resultPath);
+                        else
+                            NotificationsManager::shared().showExtractFailedNotification(*resultPath);
+                    }
+                    // The folder step runs after this block, once the row shows the result.
+                    if (succeeded && resultPath) {
+                        QPointer<QNAfterExtractionSteps> steps(workflow->m_afterSteps);
+                        QMetaObject::invokeMethod(
+                            steps,
+                            [steps, path = *resultPath] {
+                                if (steps)
+                                    steps->finishExtractedFolder(path);
+                            },
+                            Qt::QueuedConnection);
+                    }
+                    const auto row = workflow->indexOfFile(hash);
+                    if (!row)
+                        return;
+                    workflow->handleExtractResult(succeeded, cancelled, resultPath, *row, wrapper, matched);
+                    workflow->m_afterSteps->removeJunkFiles(resultPath);
+                });
+            };
         operation->setCompletionBlock([self, name = file.fileObject->name()] {
             if (self)
                 QMetaObject::invokeMethod(self, [self, name] {
@@ -197,18 +253,24 @@ void QNExtractionWorkflow::setRow(int row, QNFileActionStatus status, double pro
 
 void QNExtractionWorkflow::handleExtractResult(bool succeeded, bool cancelled,
                                                const std::optional<QString>& resultPath, int row,
-                                               const std::shared_ptr<QNLABaseWrapper>& wrapper) {
+                                               const std::shared_ptr<QNLABaseWrapper>& wrapper,
+                                               const std::optional<QString>& matchedPassword) {
     if (succeeded) {
         platform::UsageReports::event(triedPasswordBook(wrapper)
                                           ? QStringLiteral("Extract_TryPasswordBook_Success")
                                           : QStringLiteral("Extract_Success"));
         setRow(row, QNFileActionStatus::extractingDone, 100, resultPath);
-        if (QNDefaults::boolean(QStringLiteral("kRememberUnarchivePassword"), false) && wrapper) {
-            const auto pwd = wrapper->inputPwdStruct();
-            const QNFile& file = m_page->files()[row];
-            if (pwd && pwd->password)
-                QNPasswordManager::shared().updatePasswordWithUrl(
-                    file.fileObject->url(), file.fileObject->name(), file.fileObject->size(), *pwd->password);
+        const std::optional<QNInputPwdStruct> pwd =
+            wrapper ? wrapper->inputPwdStruct() : std::optional<QNInputPwdStruct>();
+        const std::optional<QString> opened = pwd ? pwd->password : std::nullopt;
+        const QNFile& file = m_page->files()[row];
+        if (QNDefaults::boolean(QStringLiteral("kRememberUnarchivePassword"), false) && opened) {
+            m_diskWrites.start(
+                [key = bookKey(file), password = *opened] { rememberPassword(key, password); });
+        } else if (opened && matchedPassword && *matchedPassword != *opened) {
+            // The remembered password was refused before another one opened the archive; kept,
+            // it would be tried first every time.
+            m_diskWrites.start([key = bookKey(file)] { forgetRememberedPassword(key); });
         }
     } else if (cancelled) {
         setRow(row, QNFileActionStatus::cancelled, 0);
@@ -226,9 +288,13 @@ void QNExtractionWorkflow::handleExtractError(const std::shared_ptr<QNLABaseWrap
     auto toast = [this](const QString& text) { showHUD(m_page, text, HudType::Error, true); };
     const auto pwd = wrapper->inputPwdStruct();
     if (pwd && pwd->pwdFailedBreak) {
-        platform::UsageReports::event(triedPasswordBook(wrapper)
-                                          ? QStringLiteral("Extract_TryPasswordBook_Failed")
-                                          : QStringLiteral("Extract_Password_Failed"));
+        if (triedPasswordBook(wrapper)) {
+            platform::UsageReports::event(QStringLiteral("Extract_TryPasswordBook_Failed"));
+        } else {
+            platform::UsageReports::event(QStringLiteral("Extract_Password_Failed"));
+            // No password opened it, the remembered one included.
+            m_diskWrites.start([key = bookKey(file)] { forgetRememberedPassword(key); });
+        }
         toast(localizedString(QStringLiteral("Error.Password")));
         return;
     }

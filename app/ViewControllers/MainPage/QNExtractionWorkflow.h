@@ -4,7 +4,9 @@
 
 #include <QList>
 #include <QObject>
+#include <QThreadPool>
 #include <QUrl>
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -31,6 +33,9 @@ public:
 
     /// The first row whose file has that hash.
     std::optional<int> indexOfFile(size_t hash) const;
+    /// Waits until what ended jobs write into the password book and the settings is on disk;
+    /// false when `patience` ran out first.
+    bool waitForDiskWrites(std::chrono::milliseconds patience);
     /// What happens to each result once its job has ended.
     QNAfterExtractionSteps* afterExtractionSteps() const { return m_afterSteps; }
 
@@ -38,7 +43,8 @@ private:
     void extractionFolderChosen(const std::optional<QUrl>& folder, const QList<QNFile>& files);
     void setRow(int row, QNFileActionStatus status, double progress, std::optional<QString> resultPath = {});
     void handleExtractResult(bool succeeded, bool cancelled, const std::optional<QString>& resultPath,
-                             int row, const std::shared_ptr<QNLABaseWrapper>& wrapper);
+                             int row, const std::shared_ptr<QNLABaseWrapper>& wrapper,
+                             const std::optional<QString>& matchedPassword);
     void handleExtractError(const std::shared_ptr<QNLABaseWrapper>& wrapper, const QNFile& file);
     /// The operation of the file of that name has left the queue.
     void extractionOperationFinished(const QString& fileName);
@@ -46,4 +52,7 @@ private:
     QNViewController* m_page;
     QNAfterExtractionSteps* m_afterSteps;
     std::shared_ptr<QNLAWrapperDelegate> m_delegate;
+    // What the jobs' ends write to disk, the password book and the extraction count: a save waits
+    // for the disk, which the jobs keep busy for up to seconds, so it never runs on this thread.
+    QThreadPool m_diskWrites;
 };

@@ -16,7 +16,10 @@
 #include "app/ViewControllers/MainPage/QNIncomingRequests.h"
 #include "archive/QNFileControl.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QShowEvent>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -51,6 +54,27 @@ QNViewController::QNViewController(QFileDialog* openPanel, QWidget* parent)
     extractionWorkflow = [this](const QList<QNFile>& files) { m_extraction->extractTargetFiles(files); };
     m_compression = new QNCompressionWorkflow(this);
     compressionWorkflow = [this](const QList<QNFile>& files) { m_compression->compressFiles(files); };
+}
+
+void QNViewController::stopAllJobs(std::chrono::milliseconds patience) {
+    platform::OperationQueue& queue = operationQueueManager().actionQueue();
+    // Stopped first, so that a question the close below wakes ends its job as cancelled.
+    for (const auto& operation : queue.operations())
+        operation->cancel();
+    m_answers->close();
+    // An extraction ends on this thread, so its completion needs the events that follow.
+    const QDeadlineTimer deadline(patience);
+    while (queue.operationCount() > 0 && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (queue.operationCount() > 0)
+            QThread::msleep(5);
+    }
+    if (queue.operationCount() > 0)
+        APP_LOG_INFO("{} jobs still running at the end", queue.operationCount());
+    // What the ended jobs write, a password that opened an archive among it, is still written.
+    m_extraction->waitForDiskWrites(
+        std::max(std::chrono::milliseconds(1000),
+                 std::chrono::duration_cast<std::chrono::milliseconds>(deadline.remainingTimeAsDuration())));
 }
 
 QNViewController::~QNViewController() {

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QUrl>
 #include <QWidget>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -53,6 +54,10 @@ public:
     void extractTargetFiles(const QList<QNFile>& files);
     /// Compresses the rows' files; an empty list is answered with a warning.
     void compressFiles(const QList<QNFile>& files);
+    /// Stops every job of the action queue, waiting and running, and lets go of the questions
+    /// they wait on; returns once each has ended and removed what it had written, or when
+    /// `patience` has run out. For quitting: the page answers no further question.
+    void stopAllJobs(std::chrono::milliseconds patience);
 
     /// Where non-empty requests go: QNExtractionWorkflow and QNCompressionWorkflow.
     std::function<void(const QList<QNFile>&)> extractionWorkflow;

@@ -21,6 +21,7 @@
 #include "tests/app/ViewControllers/ViewTestSupport.h"
 #include "tests/support/BusPeer.h"
 #include "tests/support/FileManagerPeer.h"
+#include "tests/support/NotificationServerPeer.h"
 #include "tests/support/TestSession.h"
 
 #include <QAbstractButton>
@@ -33,6 +34,7 @@
 #include <QMenu>
 #include <QMutex>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QSlider>
 #include <QTableView>
 #include <QTest>
@@ -299,7 +301,53 @@ TEST_F(MainPageWorkflowTest, AnExtractedProgramIsReviewedOrTheResultRevealed) {
     EXPECT_EQ(usageEvents(),
               (QStringList{QStringLiteral("Extract_Success"), QStringLiteral("Extract_Success")}));
     // Each run ended with an empty queue and was counted.
+    ASSERT_TRUE(page->extraction()->waitForDiskWrites(std::chrono::seconds(10)));
     EXPECT_EQ(QNDefaults::integer(QStringLiteral("unarchiveCounter"), 0), 2);
+}
+
+TEST_F(MainPageWorkflowTest, AHungNotificationServerHoldsUpNeitherTheJobsEndNorTheWindow) {
+    auto* silent = new SilentNotificationServerPeer;
+    m_peer.serve(silent, NotificationServerPeer::path, NotificationServerPeer::service);
+    QNDefaults::set(true, QStringLiteral("SendNotification"));
+    QNDefaults::set(false, QStringLiteral("OpenTargetExtractFolder"));
+    makeFile(folder, QStringLiteral("a.txt"), "first");
+    QProcess zip;
+    zip.setWorkingDirectory(folder);
+    zip.start(QStringLiteral("zip"),
+              {QStringLiteral("-q"), QStringLiteral("a.zip"), QStringLiteral("a.txt")});
+    ASSERT_TRUE(zip.waitForFinished(10000));
+    const QList<QNFile> files =
+        listed({folder + QStringLiteral("/a.zip"), folder + QStringLiteral("/a.txt")});
+    page->extraction()->extractTargetFiles({files[0]});
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return list->files()[0].actionStatus == QNFileActionStatus::extractingDone; }, 20000));
+    // The end of the job has asked the server, which keeps it waiting; meanwhile the window reads
+    // its keys.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return silent->calls() > 0; }, 5000));
+    table->setFocus();
+    table->selectRow(0);
+    QTest::keyClick(table, Qt::Key_Down);
+    EXPECT_EQ(table->currentIndex().row(), 1);
+    EXPECT_EQ(silent->calls(), 1) << "still waiting for its first answer";
+}
+
+TEST_F(MainPageWorkflowTest, TheEndOfTheRunStopsACompressionAndLeavesNoPartOfIt) {
+    QByteArray noise(80'000'000, Qt::Uninitialized);
+    QRandomGenerator(3).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+    const QString source = makeFile(folder, QStringLiteral("noise.bin"), noise);
+    QNDefaults::set(9, QStringLiteral("CompressionLevel"));
+    const QList<QNFile> files = listed({source});
+    page->compression()->compress(files, folder + QStringLiteral("/Noise.zip"), QString());
+    auto entries = [&] {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return entries().size() > 1; }, 20000));
+    ASSERT_TRUE(entries().filter(QStringLiteral(".braxen-part-")).size() == 1) << "not half way";
+
+    delegate->applicationWillTerminate();
+    EXPECT_EQ(page->operationQueueManager().actionQueue().operationCount(), 0);
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("noise.bin")});
+    EXPECT_EQ(contentOf(source), noise);
 }
 
 TEST_F(MainPageWorkflowTest, TheRatingPromptShowsWhenThePageOpensOnceItIsDue) {

@@ -602,7 +602,8 @@ TEST_F(MainWindowTest, ADefaultLaunchKeepsAParkedRequestAndTheEndOfTheRunClearsI
 }
 
 TEST_F(MainWindowTest, TheLibraryAsksOnItsThreadWhetherToGoOnAndWaitsForTheAnswer) {
-    list->appendFiles(urls({makeZip(folder, QStringLiteral("damaged.zip"))}));
+    // A name that reads as markup is shown as the characters it is made of.
+    list->appendFiles(urls({makeZip(folder, QStringLiteral("<i>damaged<i>.zip"))}));
     QNFrameworkAnswers answers(page);
     auto wrapper = QNLAWrapper::create();
     wrapper->setArchiveObject(list->files()[0]);
@@ -613,7 +614,12 @@ TEST_F(MainWindowTest, TheLibraryAsksOnItsThreadWhetherToGoOnAndWaitsForTheAnswe
         QMessageBox* alert = nullptr;
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return (alert = window->findChild<QMessageBox*>()) && alert->isVisible(); }, 5000));
-        EXPECT_EQ(alert->informativeText(), QStringLiteral("damaged.zip"));
+        EXPECT_EQ(alert->informativeText(), QStringLiteral("<i>damaged<i>.zip"));
+        for (QLabel* label : alert->findChildren<QLabel*>()) {
+            if (!label->text().isEmpty()) {
+                EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
+            }
+        }
         QAbstractButton* pressed = nullptr;
         for (QAbstractButton* candidate : alert->buttons()) {
             if (candidate->text() == (button == 0 ? QStringLiteral("Continue") : QStringLiteral("Cancel")))

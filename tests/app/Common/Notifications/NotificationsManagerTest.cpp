@@ -73,6 +73,8 @@ TEST_P(ShowNotification, PostsTheResultAndViewResultRevealsIt) {
     QSignalSpy forward(&manager, &NotificationsManager::openMainWindowRequested);
     (manager.*test.show)(m_result);
 
+    // Shown a little later: the show does not wait for the server.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_server->shown().isEmpty(); }, 5000));
     ASSERT_EQ(m_server->shown().size(), 1);
     const auto shown = m_server->last();
     const QString title = localizedString(QString::fromLatin1(test.titleKey));
@@ -218,6 +220,7 @@ TEST_F(NotificationsFixture, AJobsThreadPostsAndTheApplicationsThreadAnswers) {
     }));
     worker->start();
     ASSERT_TRUE(worker->wait(10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_server->shown().isEmpty(); }, 5000));
     ASSERT_EQ(m_server->shown().size(), 1);
     EXPECT_EQ(manager->thread(), QCoreApplication::instance()->thread());
 
