@@ -3,13 +3,25 @@
 #include "extensions/quicklook/thumbnail/ThumbnailProvider.h"
 
 #include <QCommandLineParser>
+#include <QFile>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 #include <cstdio>
+#include <optional>
 
 int main(int argc, char** argv) {
     // Drawing needs no screen: the thumbnailer runs in the background, often with none.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The desktop runs thumbnailers in a sandbox without a runtime folder, and there Qt would make
+    // "runtime-<user>" in the temporary folder, which is the one the desktop cleans up after us. A
+    // private one, made here and removed after the application object, leaves nothing behind.
+    std::optional<QTemporaryDir> runtimeFolder;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        runtimeFolder.emplace();
+        if (runtimeFolder->isValid())
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeFolder->path()));
+    }
     QGuiApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("braxen-thumbnailer"));
 
