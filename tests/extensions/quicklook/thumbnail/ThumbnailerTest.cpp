@@ -71,18 +71,27 @@ TEST(Thumbnailer, WritesTheIconAtTheAskedSize) {
     }
 }
 
-// The desktop's sandbox gives no runtime folder and a temporary folder of its own, which it
-// removes after the thumbnailer; anything else left there stays behind for good.
+// The desktop's sandbox shows the thumbnailer only a temporary folder of its own, which it removes
+// afterwards, so the session's runtime folder is unset or missing there; anything else left in
+// that folder stays behind for good.
 TEST(Thumbnailer, LeavesNothingBesideItsOutputInTheSandbox) {
     const QString folder = TestSession::instance().makeFolder(QStringLiteral("thumbs"));
     const QString archive = makeArchive(folder);
-    const QString sandbox = TestSession::instance().makeFolder(QStringLiteral("sandbox-tmp"));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
-    environment.insert(QStringLiteral("TMPDIR"), sandbox);
-    ASSERT_EQ(run(entryArguments(128, archive, sandbox + QStringLiteral("/out.png")), environment), 0);
-    const QStringList left = QDir(sandbox).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-    EXPECT_EQ(left.join(QLatin1Char(' ')).toStdString(), "out.png");
+    // Unset, and set to a folder the sandbox does not show.
+    const QStringList runtimeFolders = {QString(), folder + QStringLiteral("/gone/run")};
+    for (const QString& runtimeFolder : runtimeFolders) {
+        const QString sandbox = TestSession::instance().makeFolder(QStringLiteral("sandbox-tmp"));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder);
+        if (runtimeFolder.isEmpty())
+            environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        environment.insert(QStringLiteral("TMPDIR"), sandbox);
+        ASSERT_EQ(run(entryArguments(128, archive, sandbox + QStringLiteral("/out.png")), environment), 0)
+            << runtimeFolder.toStdString();
+        const QStringList left =
+            QDir(sandbox).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        EXPECT_EQ(left.join(QLatin1Char(' ')).toStdString(), "out.png") << runtimeFolder.toStdString();
+    }
 }
 
 TEST(Thumbnailer, RefusesWhatItCannotDo) {
