@@ -1,5 +1,7 @@
 #include "app/Preview/ArchiveOutlineView.h"
 
+#include "app/Preview/DragSelectionAnswer.h"
+
 #include <QDrag>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -32,6 +34,7 @@ void ArchiveOutlineView::startDrag(Qt::DropActions) {
         delete data;
         return;
     }
+    DragSelectionAnswer::offer(data->urls());
     auto* drag = new QDrag(this);
     drag->setMimeData(data);
     const QModelIndex first = rows.constFirst();

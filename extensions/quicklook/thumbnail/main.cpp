@@ -3,13 +3,38 @@
 #include "extensions/quicklook/thumbnail/ThumbnailProvider.h"
 
 #include <QCommandLineParser>
+#include <QFile>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 #include <cstdio>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Whether Qt takes this as the runtime folder: ours alone, else it makes one of its own.
+bool isUsableRuntimeFolder(const QByteArray& path) {
+    struct stat info {};
+    return !path.isEmpty() && ::stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           info.st_uid == ::geteuid() && (info.st_mode & 0777) == 0700;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     // Drawing needs no screen: the thumbnailer runs in the background, often with none.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The desktop runs thumbnailers in a sandbox where the session's runtime folder is missing,
+    // and there Qt would make "runtime-<user>" in the temporary folder, which the desktop then
+    // cannot remove. A private one, removed after the application object, leaves nothing behind.
+    std::optional<QTemporaryDir> runtimeFolder;
+    if (!isUsableRuntimeFolder(qgetenv("XDG_RUNTIME_DIR"))) {
+        runtimeFolder.emplace();
+        if (runtimeFolder->isValid())
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeFolder->path()));
+    }
     QGuiApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("braxen-thumbnailer"));
 

@@ -1,6 +1,7 @@
 // The thumbnailer as the desktop's thumbnail cache runs it, by its entry's command line.
 #include "tests/support/TestSession.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -27,8 +28,10 @@ QString makeArchive(const QString& folder) {
     return archive;
 }
 
-int run(const QStringList& arguments) {
+int run(const QStringList& arguments,
+        const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
     QProcess process;
+    process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.start(program(), arguments);
     EXPECT_TRUE(process.waitForFinished(30000));
@@ -65,6 +68,29 @@ TEST(Thumbnailer, WritesTheIconAtTheAskedSize) {
         EXPECT_EQ(image.size(), QSize(size, size));
         // The icon is drawn: its middle is not the transparent ground.
         EXPECT_GT(qAlpha(image.pixel(size / 2, size / 2)), 0) << size;
+    }
+}
+
+// The desktop's sandbox shows the thumbnailer only a temporary folder of its own, which it removes
+// afterwards, so the session's runtime folder is unset or missing there; anything else left in
+// that folder stays behind for good.
+TEST(Thumbnailer, LeavesNothingBesideItsOutputInTheSandbox) {
+    const QString folder = TestSession::instance().makeFolder(QStringLiteral("thumbs"));
+    const QString archive = makeArchive(folder);
+    // Unset, and set to a folder the sandbox does not show.
+    const QStringList runtimeFolders = {QString(), folder + QStringLiteral("/gone/run")};
+    for (const QString& runtimeFolder : runtimeFolders) {
+        const QString sandbox = TestSession::instance().makeFolder(QStringLiteral("sandbox-tmp"));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder);
+        if (runtimeFolder.isEmpty())
+            environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        environment.insert(QStringLiteral("TMPDIR"), sandbox);
+        ASSERT_EQ(run(entryArguments(128, archive, sandbox + QStringLiteral("/out.png")), environment), 0)
+            << runtimeFolder.toStdString();
+        const QStringList left =
+            QDir(sandbox).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        EXPECT_EQ(left.join(QLatin1Char(' ')).toStdString(), "out.png") << runtimeFolder.toStdString();
     }
 }
 
