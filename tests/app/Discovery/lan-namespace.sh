@@ -83,7 +83,7 @@ if [[ ! -d /run/avahi-daemon ]] && ! mkdir /run/avahi-daemon 2>/dev/null; then
         fi || fail "cannot bind $name back into the private /run"
     done
     # The entries stay bound; the folder that held them goes before anything could clean it.
-    umount -l "$held" && rmdir "$held"
+    umount -l "$held" && rmdir "$held" || fail "cannot let go of what /run held"
     mkdir /run/avahi-daemon
 fi
 mount -t tmpfs tmpfs /run/avahi-daemon || fail "cannot mount a private /run/avahi-daemon"
