@@ -74,6 +74,8 @@ if [[ ! -d /run/avahi-daemon ]] && ! mkdir /run/avahi-daemon 2>/dev/null; then
     for entry in "$held"/* "$held"/.[!.]*; do
         [[ -e "$entry" || -L "$entry" ]] || continue
         name="/run/${entry##*/}"
+        # mount(8) keeps its own notes in the new /run already (/run/mount); those stay.
+        [[ -e "$name" || -L "$name" ]] && continue
         if [[ -L "$entry" ]]; then
             cp -P "$entry" "$name"
         elif [[ -d "$entry" ]]; then
