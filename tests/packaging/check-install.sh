@@ -63,8 +63,12 @@ cmp -s "$source_dir/resources/images/AppIcon.svg" "$root/share/icons/hicolor/sca
 if [[ -n "$run_path" ]]; then
     while IFS= read -r -d '' file; do
         head -c 4 "$file" | grep -q $'\x7fELF' || continue
-        readelf -d "$file" | grep -q 'NEEDED.*libQNUnarchiveLib' || continue
-        ldd "$file" | grep -qF "libQNUnarchiveLib.so.1 => $root/" ||
+        # Each listing is read whole before it is searched: grep -q stops at its first match,
+        # and under pipefail the writer's broken pipe would count as a failure.
+        dynamic="$(readelf -d "$file")"
+        grep -q 'NEEDED.*libQNUnarchiveLib' <<<"$dynamic" || continue
+        loaded="$(ldd "$file")"
+        grep -qF "libQNUnarchiveLib.so.1 => $root/" <<<"$loaded" ||
             fail "${file#"$root"/} does not load the installed archive library"
     done < <(find "$root" -type f -print0)
 fi

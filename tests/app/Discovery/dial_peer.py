@@ -4,6 +4,7 @@ LOCATION answers (one for a Roku box, one for another kind of device) and serves
 device descriptions over HTTP. Runs only inside the test's own network namespace."""
 import http.server
 import socket
+import socketserver
 import sys
 import threading
 
@@ -54,13 +55,19 @@ class Handler(http.server.BaseHTTPRequestHandler):
         pass
 
 
-def serve_http():
-    server = http.server.ThreadingHTTPServer(("0.0.0.0", HTTP_PORT), Handler)
-    server.serve_forever()
+class Server(http.server.ThreadingHTTPServer):
+    def server_bind(self):
+        # HTTPServer looks up its host's name here, which inside the namespace waits for a
+        # name server that cannot answer; the peer's address is known.
+        socketserver.TCPServer.server_bind(self)
+        self.server_name = "10.231.0.1"
+        self.server_port = self.server_address[1]
 
 
 def main():
-    threading.Thread(target=serve_http, daemon=True).start()
+    # Listening before the ready file is written, so that no answer's address is refused.
+    server = Server(("0.0.0.0", HTTP_PORT), Handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
     sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
     sock.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     sock.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEPORT, 1)

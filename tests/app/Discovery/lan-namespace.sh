@@ -6,11 +6,18 @@
 # the namespace or a peer cannot be made.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+# avahi-daemon and sysctl lie in the system folders, which an ordinary user's path leaves out.
+export PATH="$PATH:/usr/sbin:/sbin"
 
 if [[ "${BRAXEN_LAN_NAMESPACE:-}" != 1 ]]; then
     flags=(--net --mount --propagation private)
-    [[ "$(id -u)" -eq 0 ]] || flags+=(--map-root-user)
-    exec env BRAXEN_LAN_NAMESPACE=1 unshare "${flags[@]}" -- bash "$here/lan-namespace.sh" "$@"
+    only_root=0
+    if [[ "$(id -u)" -ne 0 ]]; then
+        flags+=(--map-root-user)
+        only_root=1
+    fi
+    exec env BRAXEN_LAN_NAMESPACE=1 BRAXEN_LAN_ONLY_ROOT="$only_root" unshare "${flags[@]}" -- \
+        bash "$here/lan-namespace.sh" "$@"
 fi
 
 fail() { echo "lan-namespace: $*" >&2; exit 97; }
@@ -21,6 +28,7 @@ pids=()
 cleanup() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+    umount /etc/passwd /etc/group 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -57,8 +65,40 @@ for _ in $(seq 100); do [[ -S "$work/system-bus" ]] && break; sleep 0.05; done
 [[ -S "$work/system-bus" ]] || fail "the private system bus did not start"
 
 # avahi-daemon keeps its pid file and socket under /run/avahi-daemon: a private tmpfs.
-mkdir -p /run/avahi-daemon
+# An ordinary user is root of its own namespace only and cannot add that folder to the real
+# /run; /run is then a private tmpfs too, with what it held bound back in.
+if [[ ! -d /run/avahi-daemon ]] && ! mkdir /run/avahi-daemon 2>/dev/null; then
+    held="$(mktemp -d /tmp/braxen-run-XXXXXX)"
+    mount --rbind /run "$held" || fail "cannot keep what /run holds"
+    mount -t tmpfs -o mode=755 tmpfs /run || fail "cannot mount a private /run"
+    for entry in "$held"/* "$held"/.[!.]*; do
+        [[ -e "$entry" || -L "$entry" ]] || continue
+        name="/run/${entry##*/}"
+        # mount(8) keeps its own notes in the new /run already (/run/mount); those stay.
+        [[ -e "$name" || -L "$name" ]] && continue
+        if [[ -L "$entry" ]]; then
+            cp -P "$entry" "$name"
+        elif [[ -d "$entry" ]]; then
+            mkdir "$name" && mount --rbind "$entry" "$name"
+        else
+            touch "$name" && mount --bind "$entry" "$name"
+        fi || fail "cannot bind $name back into the private /run"
+    done
+    # The entries stay bound; the folder that held them goes before anything could clean it.
+    umount -l "$held" && rmdir "$held" || fail "cannot let go of what /run held"
+    mkdir /run/avahi-daemon
+fi
 mount -t tmpfs tmpfs /run/avahi-daemon || fail "cannot mount a private /run/avahi-daemon"
+# avahi-daemon insists that its runtime folder belong to its own user. When only root is mapped
+# into the namespace, that user cannot own anything here, so inside it the user is root.
+if [[ "${BRAXEN_LAN_ONLY_ROOT:-0}" == 1 ]]; then
+    awk -F: -v OFS=: '$1 == "avahi" { $3 = 0; $4 = 0; seen = 1 } { print }
+        END { if (!seen) print "avahi:x:0:0::/nonexistent:/usr/sbin/nologin" }' /etc/passwd >"$work/passwd"
+    awk -F: -v OFS=: '$1 == "avahi" { $3 = 0; seen = 1 } { print }
+        END { if (!seen) print "avahi:x:0:" }' /etc/group >"$work/group"
+    mount --bind "$work/passwd" /etc/passwd || fail "cannot give avahi-daemon its user"
+    mount --bind "$work/group" /etc/group || fail "cannot give avahi-daemon its group"
+fi
 cat > "$work/avahi-daemon.conf" <<CONF
 [server]
 use-ipv4=yes
