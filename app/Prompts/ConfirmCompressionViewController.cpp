@@ -240,8 +240,10 @@ void ConfirmCompressionViewController::compressAction() {
     }
     // No grant covers the folder yet: the person names the folder, which records the grant.
     m_askingForFolder = true;
-    FolderPanel::choose(this, {m_saveFolder, localizedString(QStringLiteral("CompressSettings.Save"))}, this,
-                        [this](std::optional<QString> chosen) {
+    FolderPanel::choose(this,
+                        {m_saveFolder, localizedString(QStringLiteral("CompressSettings.Save")),
+                         localizedString(QStringLiteral("CompressSettings.GrantFolder.Title"))},
+                        this, [this](std::optional<QString> chosen) {
                             m_askingForFolder = false;
                             if (!chosen || m_answered)
                                 return;
