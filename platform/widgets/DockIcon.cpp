@@ -14,8 +14,10 @@ bool g_hidden = false; // the entries are dropped now
 bool g_wanted = false; // the user asked for them to be dropped
 
 bool isPlainWindow(const QWidget* widget) {
+    // A window the window manager does not manage has no entry to drop; the tray icon itself is
+    // one, and making it anew would take it out of the tray.
     return widget->isWindow() && (widget->windowType() == Qt::Window || widget->windowType() == Qt::Tool) &&
-           !widget->parentWidget();
+           !widget->parentWidget() && !widget->windowFlags().testFlag(Qt::BypassWindowManagerHint);
 }
 
 void apply(QWidget* widget, bool hidden) {
