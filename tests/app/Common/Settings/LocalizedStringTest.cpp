@@ -80,6 +80,19 @@ TEST(LocalizedString, EveryTableHoldsTheSameKeysAndEveryKeyTheCodeAsksFor) {
         for (auto it = table.entries().cbegin(); it != table.entries().cend(); ++it)
             EXPECT_FALSE(it.value().trimmed().isEmpty())
                 << language.toStdString() << " " << it.key().toStdString();
+        // A key written twice keeps only its last text, so the first one is a text nobody sees.
+        QFile source(TestSession::sourceDir() + QStringLiteral("/resources/") + language +
+                     QStringLiteral(".lproj/Localizable.strings"));
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        static const QRegularExpression entry(QStringLiteral("^\"((?:[^\"\\\\]|\\\\.)*)\"\\s*="),
+                                              QRegularExpression::MultilineOption);
+        QSet<QString> seen;
+        for (auto match = entry.globalMatch(QString::fromUtf8(source.readAll())); match.hasNext();) {
+            const QString key = match.next().captured(1);
+            EXPECT_FALSE(seen.contains(key))
+                << language.toStdString() << " has " << key.toStdString() << " twice";
+            seen.insert(key);
+        }
     }
 }
 
