@@ -5,6 +5,7 @@
 #include "app/Controls/ControlFont.h"
 #include "app/Controls/ExtractAllButton.h"
 #include "app/Controls/ExtractSelectedButton.h"
+#include "app/Controls/WindowPlacement.h"
 #include "app/Preview/ArchivePreviewViewController.h"
 #include "app/Preview/FilterViewController.h"
 #include "app/Preview/ui_ArchivePreviewWindowController.h"
@@ -49,6 +50,7 @@ ArchivePreviewWindowController::ArchivePreviewWindowController(std::shared_ptr<P
     connect(extractSelectedButton(), &QAbstractButton::clicked, this, [this] { extractSelected(); });
     connect(m_content, &ArchivePreviewViewController::closeRequested, this, &QWidget::close);
     resize(960, 640);
+    setWindowIcon(bundleIcon(QStringLiteral("AppIcon")));
 }
 
 ArchivePreviewWindowController::~ArchivePreviewWindowController() = default;
@@ -58,6 +60,7 @@ ArchivePreviewWindowController::show(const QNFile& file, std::shared_ptr<Preview
     auto* window = new ArchivePreviewWindowController(std::move(prompts));
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->m_content->setPreviewFile(file);
+    controls::placeNewWindow(window);
     window->QWidget::show();
     window->m_content->loadPreview();
     return window;

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
+#include <QLocale>
 #include <QPointer>
 #include <QUrl>
 #include <algorithm>
@@ -177,8 +178,13 @@ void ConfirmCompressionViewController::updateSavePath() {
 void ConfirmCompressionViewController::showSavePath() {
     // A path is one long word: it is shortened in the middle, where the folders are.
     QLabel* field = m_ui->savePathTextField;
-    field->setText(
-        field->fontMetrics().elidedText(m_savePath, Qt::ElideMiddle, std::max(field->width(), 200)));
+    QString shown =
+        field->fontMetrics().elidedText(m_savePath, Qt::ElideMiddle, std::max(field->width(), 200));
+    // Splitting is set in the preferences; the sheet says so, so that parts do not surprise.
+    if (const qint64 volume = CompressionOptions::storedVolumeSize(); volume > 0)
+        shown += QLatin1Char('\n') + localizedString(QStringLiteral("CompressSettings.SplitNote"))
+                                         .arg(QLocale().toString(volume / 1'000'000));
+    field->setText(shown);
     field->setToolTip(m_savePath);
 }
 
@@ -240,8 +246,10 @@ void ConfirmCompressionViewController::compressAction() {
     }
     // No grant covers the folder yet: the person names the folder, which records the grant.
     m_askingForFolder = true;
-    FolderPanel::choose(this, {m_saveFolder, localizedString(QStringLiteral("CompressSettings.Save"))}, this,
-                        [this](std::optional<QString> chosen) {
+    FolderPanel::choose(this,
+                        {m_saveFolder, localizedString(QStringLiteral("CompressSettings.Save")),
+                         localizedString(QStringLiteral("CompressSettings.GrantFolder.Title"))},
+                        this, [this](std::optional<QString> chosen) {
                             m_askingForFolder = false;
                             if (!chosen || m_answered)
                                 return;

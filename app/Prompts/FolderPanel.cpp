@@ -1,5 +1,6 @@
 #include "app/Prompts/FolderPanel.h"
 
+#include "app/Common/Settings/LocalizedString.h"
 #include "app/Common/Support/QNUtil.h"
 #include "platform/widgets/Sheet.h"
 
@@ -28,8 +29,8 @@ QFileDialog* FolderPanel::choose(QWidget* parent, const Options& options, QObjec
     panel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
     if (!options.prompt.isEmpty())
         panel->setLabelText(QFileDialog::Accept, options.prompt);
-    if (!options.message.isEmpty())
-        panel->setWindowTitle(options.message);
+    panel->setWindowTitle(options.title.isEmpty() ? localizedString(QStringLiteral("FolderPanel.Title"))
+                                                  : options.title);
 
     QPointer<QFileDialog> guard = panel;
     platform::Sheet::present(panel, context, [guard, completion = std::move(completion)](int result) {

@@ -20,8 +20,9 @@ public:
         QString startFolder;
         /// The confirm button's title; empty keeps the panel's own.
         QString prompt;
-        /// What the panel asks, as its title; empty keeps the panel's own.
-        QString message;
+        /// The window title, which says what the folder is for; empty gives a plain
+        /// "choose a folder".
+        QString title;
     };
 
     /// Shows the panel and returns it (it deletes itself once answered). The completion runs

@@ -13,6 +13,9 @@
 #ifndef BRAXEN_LIBEXECDIR
 #define BRAXEN_LIBEXECDIR "/usr/libexec/braxen"
 #endif
+#ifndef BRAXEN_LIBEXECDIR_FROM_BINDIR
+#define BRAXEN_LIBEXECDIR_FROM_BINDIR "../libexec/braxen"
+#endif
 
 namespace qnla {
 
@@ -43,6 +46,7 @@ std::string workerProgram() {
     if (const std::string exe = ownExecutable(); !exe.empty()) {
         candidates.push_back(dirOf(exe) + "/" + programName);
         candidates.push_back(dirOf(exe) + "/../bin/" + programName);
+        candidates.push_back(dirOf(exe) + "/" BRAXEN_LIBEXECDIR_FROM_BINDIR "/" + programName);
     }
     if (const std::string lib = ownLibrary(); !lib.empty() && lib.find('/') != std::string::npos)
         candidates.push_back(dirOf(lib) + "/../bin/" + programName);

@@ -13,7 +13,8 @@
 namespace qnla {
 
 /// Where braxen-archive-worker is: beside the running program, in the build tree's bin/
-/// beside the library, or in the installed libexec folder.
+/// beside the library, in the libexec folder relative to the program (an installation under
+/// another prefix), or in the configured libexec folder.
 std::string workerProgram();
 
 /// One run of the worker program, seen from the library. The worker is killed when this

@@ -4,16 +4,20 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QTimer>
 #include <QWidget>
 
 namespace platform {
 namespace {
 
-bool g_hidden = false;
+bool g_hidden = false; // the entries are dropped now
+bool g_wanted = false; // the user asked for them to be dropped
 
 bool isPlainWindow(const QWidget* widget) {
+    // A window the window manager does not manage has no entry to drop; the tray icon itself is
+    // one, and making it anew would take it out of the tray.
     return widget->isWindow() && (widget->windowType() == Qt::Window || widget->windowType() == Qt::Tool) &&
-           !widget->parentWidget();
+           !widget->parentWidget() && !widget->windowFlags().testFlag(Qt::BypassWindowManagerHint);
 }
 
 void apply(QWidget* widget, bool hidden) {
@@ -43,6 +47,31 @@ protected:
     }
 };
 
+void applyToAll(bool hidden) {
+    g_hidden = hidden;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        apply(widget, hidden);
+}
+
+// A tray can go away while we run (its panel quits or restarts): the windows then get their
+// task-bar entries back, and lose them again when a tray returns.
+void followTray() {
+    static QTimer* timer = [] {
+        auto* made = new QTimer(qApp);
+        made->setInterval(2000);
+        QObject::connect(made, &QTimer::timeout, qApp, [] {
+            const bool hidden = g_wanted && StatusItem::trayAvailable();
+            if (hidden != g_hidden)
+                applyToAll(hidden);
+        });
+        return made;
+    }();
+    if (g_wanted)
+        timer->start();
+    else
+        timer->stop();
+}
+
 } // namespace
 
 bool DockIcon::setHidden(bool hidden) {
@@ -54,9 +83,9 @@ bool DockIcon::setHidden(bool hidden) {
         return made;
     }();
     Q_UNUSED(watcher);
-    g_hidden = hidden;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        apply(widget, hidden);
+    g_wanted = hidden;
+    applyToAll(hidden);
+    followTray();
     return true;
 }
 

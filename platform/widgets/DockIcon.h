@@ -11,6 +11,8 @@ public:
 
     /// Drops or restores the task-bar entries of every window, present and future. Dropping
     /// them without a tray changes nothing. Returns whether the entries are now as asked.
+    /// While they are dropped and the tray goes away, the windows get their entries back until
+    /// a tray returns.
     static bool setHidden(bool hidden);
     static bool isHidden();
 };

@@ -31,6 +31,7 @@ void FolderPopup::setTexts(const Texts& texts) {
     m_popup->setItemText(0, texts.none);
     m_popup->setItemText(selectNewIndex(), texts.selectNew);
     m_brokenText = texts.brokenLocation;
+    m_panelTitle = texts.panelTitle;
 }
 
 int FolderPopup::selectNewIndex() const {
@@ -94,6 +95,7 @@ void FolderPopup::selectNew() {
     panel.startFolder =
         !current.isEmpty() && QFileInfo(current).isDir() ? current : platform::Paths::downloads();
     panel.canCreateFolders = true;
+    panel.title = m_panelTitle;
     panel.present(m_popup, this, [this](std::optional<QString> folder) {
         if (folder) {
             QNDefaults::set(*folder, m_key);

@@ -18,6 +18,8 @@ public:
         QString none;
         QString selectNew;
         QString brokenLocation;
+        /// The folder chooser's title, which says what the folder is for.
+        QString panelTitle;
     };
     FolderPopup(QComboBox* popup, QAbstractButton* revealButton, QString key, QObject* parent);
 
@@ -54,6 +56,7 @@ private:
     QString m_key;
     QString m_storedFolder;
     QString m_brokenText;
+    QString m_panelTitle;
     bool m_hasFolderItem = false;
     int m_lastIndex = 0;
 };

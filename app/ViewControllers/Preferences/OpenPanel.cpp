@@ -20,6 +20,8 @@ QFileDialog* OpenPanel::present(QWidget* parent, QObject* context,
         dialog->setDirectory(startFolder);
     if (!prompt.isEmpty())
         dialog->setLabelText(QFileDialog::Accept, prompt);
+    if (!title.isEmpty())
+        dialog->setWindowTitle(title);
     platform::Sheet::present(dialog, context, [dialog, completion = std::move(completion)](int result) {
         if (result != QDialog::Accepted || dialog->selectedFiles().isEmpty()) {
             completion(std::nullopt);

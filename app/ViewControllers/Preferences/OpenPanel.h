@@ -15,6 +15,7 @@ struct OpenPanel {
     QString startFolder;
     bool canCreateFolders = true;
     QString prompt; // the accept button's title; the toolkit's own when empty
+    QString title;  // says what the folder is for; a bare toolkit title tells the user nothing
 
     /// The dialog is named "openPanel". The completion gets the chosen folder's path, or none when
     /// the user cancelled; it is dropped when the context goes first.

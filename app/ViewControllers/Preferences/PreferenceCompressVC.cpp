@@ -92,7 +92,8 @@ void PreferenceCompressVC::loadSettings() {
     m_folderPopup->setTexts(
         {localizedString(QStringLiteral("PreferenceCompressVC.NSPopUpButton.menu.compressInPlaceItem")),
          localizedString(QStringLiteral("PreferenceCompressVC.NSPopUpButton.menu.compressSelectNewItem")),
-         localizedString(QStringLiteral("PreferenceCompressVC.NSPopUpButton.menu.BrokenLocation"))});
+         localizedString(QStringLiteral("PreferenceCompressVC.NSPopUpButton.menu.BrokenLocation")),
+         localizedString(QStringLiteral("PreferenceCompressVC.OpenPanel.Title"))});
     ui->compressFolderRevealBtn->setToolTip(localizedString(QStringLiteral("PreferenceBaseVC.Reveal")));
 }
 

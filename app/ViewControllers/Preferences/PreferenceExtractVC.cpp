@@ -92,6 +92,7 @@ void PreferenceExtractVC::loadSettings() {
     m_folderPopup->setTexts(
         {localizedString(QStringLiteral("PreferenceExtractVC.NSPopUpButton.menu.None")),
          localizedString(QStringLiteral("PreferenceExtractVC.NSPopUpButton.menu.SelectNewLocaltion")),
-         localizedString(QStringLiteral("PreferenceExtractVC.NSPopUpButton.menu.BrokenLocation"))});
+         localizedString(QStringLiteral("PreferenceExtractVC.NSPopUpButton.menu.BrokenLocation")),
+         localizedString(QStringLiteral("PreferenceExtractVC.OpenPanel.Title"))});
     ui->extractFolderRevealBtn->setToolTip(localizedString(QStringLiteral("PreferenceBaseVC.Reveal")));
 }

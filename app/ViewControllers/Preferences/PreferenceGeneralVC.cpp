@@ -137,7 +137,8 @@ void PreferenceGeneralVC::loadSettings() {
     m_folderPopup->setTexts(
         {localizedString(QStringLiteral("PreferenceGeneralVC.NSPopUpButton.menu.None")),
          localizedString(QStringLiteral("PreferenceGeneralVC.NSPopUpButton.menu.SelectNewLocaltion")),
-         localizedString(QStringLiteral("PreferenceGeneralVC.NSPopUpButton.menu.BrokenLocation"))});
+         localizedString(QStringLiteral("PreferenceGeneralVC.NSPopUpButton.menu.BrokenLocation")),
+         localizedString(QStringLiteral("PreferenceGeneralVC.OpenPanel.Title"))});
     ui->downloadFolderRevealBtn->setToolTip(localizedString(QStringLiteral("PreferenceBaseVC.Reveal")));
     setSectionTitle(ui->languageLabel, localizedString(QStringLiteral("PreferenceGeneralVC.Language")));
 

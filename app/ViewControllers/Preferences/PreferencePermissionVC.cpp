@@ -2,6 +2,7 @@
 
 #include "app/Common/Settings/LocalizedString.h"
 #include "app/Common/Shared/AppGroupDefaults.h"
+#include "app/Common/Support/FileManagerPlugin.h"
 #include "app/Common/Support/QNBookMarkCacher.h"
 #include "app/ViewControllers/Preferences/OpenPanel.h"
 #include "app/ViewControllers/Preferences/PreferenceRules.h"
@@ -58,7 +59,7 @@ PreferencePermissionVC::PreferencePermissionVC(QWidget* parent)
     , ui(std::make_unique<Ui::PreferencePermissionVC>())
     , m_homeFolder(QUrl::fromLocalFile(QDir::cleanPath(platform::Paths::home())))
     , m_externalVolumeFolder(QUrl::fromLocalFile(firstVolumeFolder()))
-    , m_extensionFolders(preferences::fileManagerExtensionFolders()) {
+    , m_extensionFolders(braxen::fileManagerExtensionFolders()) {
     ui->setupUi(this);
     ui->volumeTableView->setColumnCount(1);
     ui->volumeTableView->horizontalHeader()->hide();
@@ -90,7 +91,7 @@ void PreferencePermissionVC::viewDidLoad() {
 
 void PreferencePermissionVC::viewWillAppear() {
     // Installed or removed while the application ran: look again each time.
-    const auto plugin = preferences::installedFileManagerPlugin(m_extensionFolders);
+    const auto plugin = braxen::installedFileManagerPlugin(m_extensionFolders);
     ui->selectExtensionBtn->setEnabled(!plugin);
     ui->extensionStatusLabel->setText(
         plugin ? localizedString(QStringLiteral("PreferencePermissionVC.Extension.Installed"))
@@ -156,6 +157,7 @@ void PreferencePermissionVC::enableHomeFolder() {
     panel.startFolder = home;
     panel.canCreateFolders = false;
     panel.prompt = localizedString(QStringLiteral("PreferencePermissionVC.OpenPannel.Prompt"));
+    panel.title = localizedString(QStringLiteral("PreferencePermissionVC.OpenPanel.HomeTitle"));
     panel.present(this, this, [this, home](std::optional<QString> folder) {
         // Only the home folder itself is a grant of the home folder.
         if (!folder || *folder != home)
@@ -182,6 +184,7 @@ void PreferencePermissionVC::enableExternalVolume() {
     panel.startFolder = m_externalVolumeFolder.toLocalFile();
     panel.canCreateFolders = false;
     panel.prompt = localizedString(QStringLiteral("PreferencePermissionVC.OpenPannel.Prompt"));
+    panel.title = localizedString(QStringLiteral("PreferencePermissionVC.OpenPanel.VolumeTitle"));
     panel.present(this, this, [this](std::optional<QString> folder) {
         if (!folder || !platform::Volumes::isVolumePath(*folder))
             return;
@@ -192,7 +195,7 @@ void PreferencePermissionVC::enableExternalVolume() {
 }
 
 void PreferencePermissionVC::enableExtension() {
-    if (preferences::installedFileManagerPlugin(m_extensionFolders))
+    if (braxen::installedFileManagerPlugin(m_extensionFolders))
         return;
     platform::Sheet::Alert alert;
     alert.style = platform::Sheet::Alert::Style::Information;

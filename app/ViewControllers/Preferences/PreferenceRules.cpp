@@ -1,7 +1,6 @@
 #include "app/ViewControllers/Preferences/PreferenceRules.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -51,27 +50,6 @@ QString languageDisplayName(const QString& identifier) {
             word = word.left(1).toUpper() + word.mid(1).toLower();
     }
     return words.join(QLatin1Char(' '));
-}
-
-QStringList fileManagerExtensionFolders() {
-    QStringList folders;
-    const QStringList libraries = {QStringLiteral("/usr/lib/x86_64-linux-gnu"),
-                                   QStringLiteral("/usr/lib/aarch64-linux-gnu"), QStringLiteral("/usr/lib64"),
-                                   QStringLiteral("/usr/lib"), QStringLiteral("/usr/local/lib")};
-    for (const QString& library : libraries) {
-        folders << library + QStringLiteral("/nautilus/extensions-4")
-                << library + QStringLiteral("/nautilus/extensions-3.0");
-    }
-    return folders;
-}
-
-std::optional<QString> installedFileManagerPlugin(const QStringList& folders) {
-    for (const QString& folder : folders) {
-        const QFileInfo plugin(folder + QLatin1Char('/') + fileManagerPluginName);
-        if (plugin.isFile())
-            return plugin.absoluteFilePath();
-    }
-    return std::nullopt;
 }
 
 } // namespace preferences

@@ -18,12 +18,4 @@ QString abbreviatedPath(const QString& path, const QString& home);
 /// A language's name in its own language, every word capitalised ("English", "简体中文").
 QString languageDisplayName(const QString& identifier);
 
-/// The folders a file manager loads its plug-ins from, first the system's own.
-QStringList fileManagerExtensionFolders();
-/// The plug-in's file, when it is installed in one of the folders.
-std::optional<QString> installedFileManagerPlugin(const QStringList& folders = fileManagerExtensionFolders());
-
-/// The name of the file-manager plug-in's library.
-inline const QString fileManagerPluginName = QStringLiteral("libbraxen-nautilus.so");
-
 } // namespace preferences

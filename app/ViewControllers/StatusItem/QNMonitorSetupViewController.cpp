@@ -81,7 +81,11 @@ void QNMonitorSetupViewController::OK() {
         start = QNUtil::userDownloadsPath().value_or(QString());
 
     const QString message = localizedString(QStringLiteral("QNMonitorSetupViewController.permissionTitle"));
-    const QString prompt = localizedString(QStringLiteral("QNMonitorSetupViewController.okButton"));
+    // The popover's button leads on to the panel, so it ends in an ellipsis; the panel's own
+    // button ends the choice and takes the same words without it.
+    QString prompt = localizedString(QStringLiteral("QNMonitorSetupViewController.okButton"));
+    while (prompt.endsWith(QChar(0x2026)) || prompt.endsWith(QLatin1Char('.')))
+        prompt.chop(1);
     panel->setParent(mainWindow, panel->windowFlags());
     panel->setWindowModality(Qt::WindowModal);
     panel->setWindowTitle(message);

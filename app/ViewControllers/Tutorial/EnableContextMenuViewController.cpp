@@ -1,7 +1,7 @@
 #include "app/ViewControllers/Tutorial/EnableContextMenuViewController.h"
 
 #include "app/Common/Settings/LocalizedString.h"
-#include "app/ViewControllers/Tutorial/FileManagerPlugin.h"
+#include "app/Common/Support/FileManagerPlugin.h"
 #include "app/ViewControllers/Tutorial/TutorialPageStyle.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Workspace.h"

@@ -3,8 +3,10 @@
 #include "app/Common/Settings/LocalizedString.h"
 #include "app/ViewControllers/Tutorial/EnableContextMenuViewController.h"
 #include "app/ViewControllers/Tutorial/OpenWithViewController.h"
+#include "app/ViewControllers/Tutorial/TutorialPageStyle.h"
 #include "ui_QNPageController.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPropertyAnimation>
@@ -16,8 +18,7 @@ QNPageController::QNPageController(QWidget* parent)
     , ui(std::make_unique<Ui::QNPageController>())
     , m_tutorialPages(allQNTutorials.begin(), allQNTutorials.end()) {
     ui->setupUi(this);
-    ui->btnLeft->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
-    ui->btnRight->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
+    updateArrows();
     ui->btnLeft->setToolTip(localizedString(QStringLiteral("Welcome.Previous")));
     ui->btnRight->setToolTip(localizedString(QStringLiteral("Welcome.Next")));
     for (QNTutorials page : m_tutorialPages) {
@@ -31,6 +32,17 @@ QNPageController::QNPageController(QWidget* parent)
 }
 
 QNPageController::~QNPageController() = default;
+
+void QNPageController::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        updateArrows();
+}
+
+void QNPageController::updateArrows() {
+    ui->btnLeft->setIcon(braxen::tutorialArrow(false, palette()));
+    ui->btnRight->setIcon(braxen::tutorialArrow(true, palette()));
+}
 
 int QNPageController::selectedIndex() const {
     return ui->pageView->currentIndex();

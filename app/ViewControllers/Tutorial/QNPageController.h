@@ -34,7 +34,11 @@ public:
     void navigateForward();
     void navigateBack();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void updateArrows();
     void showPage(int index);
     void slide(const QPixmap& before, bool forward);
 

@@ -2,6 +2,7 @@
 
 #include "app/Common/Settings/LocalizedString.h"
 #include "app/Controls/BundleResources.h"
+#include "app/Controls/WindowPlacement.h"
 #include "app/ViewControllers/Tutorial/QNPageController.h"
 
 #include <QIcon>
@@ -23,6 +24,7 @@ WelcomeWindowController::WelcomeWindowController(QWidget* parent)
 }
 
 void WelcomeWindowController::showWindow() {
+    controls::placeNewWindow(this);
     show();
     raise();
     activateWindow();

@@ -18,6 +18,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
@@ -102,6 +103,23 @@ TEST(CompressionSheet, ProposesNameFolderAndPathForTheItems) {
         EXPECT_EQ(shown.child<QLabel>("savePathTextField")->toolTip(), shown.sheet->savePath());
         shown.sheet->cancelAction();
     }
+}
+
+TEST(CompressionSheet, SaysWhenTheArchiveWillBeSplit) {
+    const QString docs = TestSession::instance().makeFolder(QStringLiteral("Docs"));
+    const QString report = makeFile(docs, QStringLiteral("Report.pdf"));
+    const QString note = localizedString(QStringLiteral("CompressSettings.SplitNote"));
+    {
+        ShownSheet shown({fileAt(report)});
+        EXPECT_FALSE(shown.child<QLabel>("savePathTextField")->text().contains(QLatin1Char('\n')));
+        shown.sheet->cancelAction();
+    }
+    QNDefaults::set(true, QStringLiteral("SplitToVolumes"));
+    QNDefaults::set(qint64(20000), QStringLiteral("EachVolumeSize")); // held to the largest part
+    ShownSheet shown({fileAt(report)});
+    EXPECT_TRUE(
+        shown.child<QLabel>("savePathTextField")->text().endsWith(note.arg(QLocale().toString(10240))));
+    shown.sheet->cancelAction();
 }
 
 TEST(CompressionSheet, TypedNamesMakeThePathAndUnusableOnesAreRefused) {

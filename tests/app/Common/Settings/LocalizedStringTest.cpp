@@ -112,10 +112,10 @@ TEST(LocalizedString, TextsFollowTheChosenLanguage) {
     QNDefaults::setLanguage(QStringLiteral("zh-Hans"));
     EXPECT_EQ(localizedString(key), QStringLiteral("取消"));
     EXPECT_EQ(localizedString(QStringLiteral("PreferenceGeneralVC.Language.Restart")),
-              QStringLiteral("需要重新启动 Braxen 才能显示新的语言。要现在重新启动吗？"));
+              QStringLiteral("新的语言将在 Braxen 下次启动时生效。要现在退出 Braxen 吗？"));
     QNDefaults::setLanguage(QStringLiteral("zh-Hant"));
     EXPECT_EQ(localizedString(QStringLiteral("PreferenceGeneralVC.Language.Restart")),
-              QStringLiteral("需要重新啟動 Braxen 才能顯示新的語言。要現在重新啟動嗎？"));
+              QStringLiteral("新的語言將在 Braxen 下次啟動時生效。要現在結束 Braxen 嗎？"));
     EXPECT_EQ(localizedString(QStringLiteral("Nowhere.Key")), QStringLiteral("Nowhere.Key"));
 
     // A language that an older version stored without a table of ours falls back to English.

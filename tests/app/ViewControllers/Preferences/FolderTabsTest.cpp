@@ -50,16 +50,21 @@ TEST_F(FolderTabs, DestinationPopupsChooseRestoreCancelAndShowGoneFolders) {
         const char* popup;
         const char* key;
         const char* broken;
-    } cases[] = {{PreferenceTabViewController::extraction, "extractFolderPopupBtn", "FilesExtractFolder",
-                  "PreferenceExtractVC.NSPopUpButton.menu.BrokenLocation"},
-                 {PreferenceTabViewController::compression, "compressFolderPopupBtn", "FilesCompressFolder",
-                  "PreferenceCompressVC.NSPopUpButton.menu.BrokenLocation"}};
+        const char* panelTitle;
+    } cases[] = {
+        {PreferenceTabViewController::extraction, "extractFolderPopupBtn", "FilesExtractFolder",
+         "PreferenceExtractVC.NSPopUpButton.menu.BrokenLocation", "PreferenceExtractVC.OpenPanel.Title"},
+        {PreferenceTabViewController::compression, "compressFolderPopupBtn", "FilesCompressFolder",
+         "PreferenceCompressVC.NSPopUpButton.menu.BrokenLocation", "PreferenceCompressVC.OpenPanel.Title"}};
     for (const auto& each : cases) {
         const QString target = folder(QStringLiteral("目标 %1").arg(each.tab));
         const QString key = QLatin1String(each.key);
         open(each.tab);
         auto* popup = child<QComboBox>(each.popup);
         pick(popup, popup->count() - 1);
+        // The chooser says what the folder is for.
+        ASSERT_NE(openPanel(), nullptr);
+        EXPECT_EQ(openPanel()->windowTitle(), localizedString(QLatin1String(each.panelTitle)));
         answerOpenPanel({});
         EXPECT_FALSE(QNDefaults::object(key).isValid());
         EXPECT_EQ(popup->currentIndex(), 0);

@@ -1,6 +1,7 @@
 #include "PreferencesFixture.h"
 #include "app/Common/Settings/LocalizedString.h"
 #include "app/Common/Shared/AppGroupDefaults.h"
+#include "app/Common/Support/FileManagerPlugin.h"
 #include "app/Common/Support/QNBookMarkCacher.h"
 #include "app/ViewControllers/Preferences/PreferenceRules.h"
 #include "platform/core/AppGroupSuite.h"
@@ -88,7 +89,7 @@ TEST_F(PermissionTab, ExtensionButtonTellsWhetherThePluginIsInstalled) {
               localizedString(QStringLiteral("PreferencePermissionVC.Extension.HowTo")));
     howTo->buttons().at(0)->click();
 
-    QFile plugin(extensions + QLatin1Char('/') + preferences::fileManagerPluginName);
+    QFile plugin(extensions + QLatin1Char('/') + braxen::fileManagerPluginFileName);
     ASSERT_TRUE(plugin.open(QIODevice::WriteOnly));
     plugin.close();
     window->tabViewController()->setCurrentIndex(PreferenceTabViewController::general);

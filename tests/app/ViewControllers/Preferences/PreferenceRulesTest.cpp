@@ -1,9 +1,5 @@
 #include "app/ViewControllers/Preferences/PreferenceRules.h"
 
-#include "tests/support/TestSession.h"
-
-#include <QDir>
-#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace preferences;
@@ -46,19 +42,4 @@ TEST(PreferenceRules, LanguagesAreNamedInTheirOwnLanguage) {
     EXPECT_EQ(languageDisplayName(QStringLiteral("zh-Hans")), QStringLiteral("简体中文"));
     EXPECT_EQ(languageDisplayName(QStringLiteral("zh-Hant")), QStringLiteral("繁體中文"));
     EXPECT_EQ(languageDisplayName(QStringLiteral("fr")), QStringLiteral("Français"));
-}
-
-TEST(PreferenceRules, FindsTheFileManagerPluginInItsFolders) {
-    const QString root = TestSession::instance().makeFolder(QStringLiteral("extensions"));
-    const QStringList folders{root + QStringLiteral("/extensions-4"),
-                              root + QStringLiteral("/extensions-3.0")};
-    EXPECT_EQ(installedFileManagerPlugin(folders), std::nullopt);
-    QDir().mkpath(folders[1] + QLatin1Char('/') +
-                  fileManagerPluginName); // a folder of that name is no plug-in
-    EXPECT_EQ(installedFileManagerPlugin(folders), std::nullopt);
-    QDir().mkpath(folders[0]);
-    QFile plugin(folders[0] + QLatin1Char('/') + fileManagerPluginName);
-    ASSERT_TRUE(plugin.open(QIODevice::WriteOnly));
-    plugin.close();
-    EXPECT_EQ(installedFileManagerPlugin(folders), plugin.fileName());
 }

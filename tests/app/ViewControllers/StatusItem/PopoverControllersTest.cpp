@@ -1,3 +1,4 @@
+#include "app/Common/Settings/LocalizedString.h"
 #include "app/Common/Settings/QNDefaults.h"
 #include "app/Common/Support/NotificationNames.h"
 #include "app/Common/Support/QNBookMarkCacher.h"
@@ -157,6 +158,11 @@ TEST_F(MonitorSetup, ChosenFolderIsGrantedStoredAnnouncedAndMonitored) {
     EXPECT_EQ(QDir(panel->directory()).canonicalPath(), QDir(downloads).canonicalPath());
     EXPECT_EQ(panel->fileMode(), QFileDialog::Directory);
     EXPECT_EQ(panel->parentWidget(), &mainWindow);
+    // The panel's button ends the choice: the popover button's words without its ellipsis.
+    const QString prompt = panel->labelText(QFileDialog::Accept);
+    EXPECT_FALSE(prompt.isEmpty());
+    EXPECT_TRUE(localizedString(QStringLiteral("QNMonitorSetupViewController.okButton")).startsWith(prompt));
+    EXPECT_FALSE(prompt.endsWith(QChar(0x2026)));
 
     panel->setDirectory(chosen);
     QMetaObject::invokeMethod(panel, "accept");

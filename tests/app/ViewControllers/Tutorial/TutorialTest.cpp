@@ -1,6 +1,6 @@
 #include "app/Common/Settings/LocalizedString.h"
+#include "app/Common/Support/FileManagerPlugin.h"
 #include "app/ViewControllers/Tutorial/EnableContextMenuViewController.h"
-#include "app/ViewControllers/Tutorial/FileManagerPlugin.h"
 #include "app/ViewControllers/Tutorial/OpenWithViewController.h"
 #include "app/ViewControllers/Tutorial/QNPageController.h"
 #include "app/ViewControllers/Tutorial/QNTutorials.h"
@@ -9,8 +9,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -70,6 +73,16 @@ TEST(FileManagerPlugin, FoldersCoverEveryLibraryLayoutOfEachPrefix) {
     EXPECT_EQ(QStringList(folders).removeDuplicates(), 0);
 }
 
+TEST(FileManagerPlugin, OnlyTheFoldersFilesReadsCount) {
+    // Files loads plug-ins from its own folder under /usr alone: a plug-in installed beside the
+    // program under another prefix is not in use, and must not be reported as installed.
+    const QStringList folders = braxen::fileManagerExtensionFolders();
+    ASSERT_FALSE(folders.isEmpty());
+    for (const QString& folder : folders)
+        EXPECT_TRUE(folder.startsWith(QLatin1String("/usr/lib"))) << folder.toStdString();
+    EXPECT_TRUE(folders.contains(QStringLiteral("/usr/lib/nautilus/extensions-4")));
+}
+
 TEST(FileManagerPlugin, TheFirstFolderHoldingThePluginAnswers) {
     const QString root = TestSession::instance().makeFolder(QStringLiteral("ext"));
     const QStringList folders{root + QStringLiteral("/a"), root + QStringLiteral("/b"),
@@ -127,6 +140,18 @@ TEST(QNPageController, ButtonsFollowThePageShown) {
     EXPECT_FALSE(left->isEnabled());
     EXPECT_TRUE(right->isEnabled());
 
+    // The arrow that leads nowhere looks it: its disabled picture is far fainter than the live one.
+    const auto opacity = [](const QIcon& icon, QIcon::Mode mode) {
+        const QImage image = icon.pixmap(QSize(22, 22), 1.0, mode).toImage();
+        int strongest = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                strongest = std::max(strongest, qAlpha(image.pixel(x, y)));
+        return strongest;
+    };
+    EXPECT_GT(opacity(left->icon(), QIcon::Normal), 200);
+    EXPECT_LT(opacity(left->icon(), QIcon::Disabled), 100);
+
     // Something that is not a page changes nothing.
     pages.didTransitionToObject(std::nullopt);
     EXPECT_FALSE(left->isEnabled());
@@ -137,6 +162,8 @@ TEST(WelcomeWindowController, ConfirmClosesTheWindowWhichShowsAgain) {
     braxen::WelcomeWindowController window;
     window.showWindow();
     ASSERT_TRUE(window.isVisible());
+    // It opens wholly on the screen, however the window manager would have placed it.
+    EXPECT_TRUE(window.screen()->availableGeometry().contains(window.geometry()));
     window.contentViewController()->navigateForward();
     QTest::mouseClick(child<QPushButton>(window, "confirmBtn"), Qt::LeftButton);
     EXPECT_FALSE(window.isVisible());

@@ -1,6 +1,5 @@
-#include "app/ViewControllers/Tutorial/FileManagerPlugin.h"
+#include "app/Common/Support/FileManagerPlugin.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -30,14 +29,7 @@ QStringList fileManagerExtensionFolders(const QStringList& prefixes) {
 }
 
 QStringList fileManagerExtensionFolders() {
-    QStringList prefixes;
-    if (QCoreApplication::instance())
-        prefixes << QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/.."));
-    for (const QString& prefix : {QStringLiteral("/usr/local"), QStringLiteral("/usr")}) {
-        if (!prefixes.contains(prefix))
-            prefixes << prefix;
-    }
-    return fileManagerExtensionFolders(prefixes);
+    return fileManagerExtensionFolders({QStringLiteral("/usr")});
 }
 
 std::optional<QString> installedFileManagerPlugin(const QStringList& folders) {
