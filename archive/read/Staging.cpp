@@ -116,6 +116,9 @@ std::optional<Staging> Staging::create(int parent) {
             return std::nullopt;
         }
         UniqueFd fd(::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        // Another job's clean-up may take the new folder for a stale one before it is locked.
+        if (!fd.valid() && errno == ENOENT)
+            continue;
         if (!fd.valid())
             return std::nullopt;
         // Released only when the folder goes, with this process if need be.

@@ -140,15 +140,22 @@ bool VolumeWriter::fail(std::string message, int error) {
     return false;
 }
 
-bool VolumeWriter::open() {
+bool VolumeWriter::newToken() {
     std::uint8_t random[8];
     if (!fillRandom(random, sizeof random))
         return fail("No random source", errno);
     static const char hex[] = "0123456789abcdef";
+    m_token.clear();
     for (std::uint8_t b : random) {
         m_token.push_back(hex[b >> 4]);
         m_token.push_back(hex[b & 15]);
     }
+    return true;
+}
+
+bool VolumeWriter::open() {
+    if (!newToken())
+        return false;
     // What a killed job left here is never anyone's archive.
     removeStaleTemporaries(m_names.folder);
     if (!startVolume())
@@ -163,26 +170,37 @@ bool VolumeWriter::open() {
 }
 
 bool VolumeWriter::startVolume() {
-    const std::string path = joinPath(m_names.folder, std::string(kTemporaryPrefix) + m_token + "-" +
-                                                          std::to_string(m_temporaries.size()));
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return fail("Cannot create " + path, errno);
-    m_temporaries.push_back(path);
-    if (m_temporaries.size() == 1) {
+    for (int attempt = 0;; ++attempt) {
+        const std::string path = joinPath(m_names.folder, std::string(kTemporaryPrefix) + m_token + "-" +
+                                                              std::to_string(m_temporaries.size()));
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0)
+            return fail("Cannot create " + path, errno);
+        if (!m_temporaries.empty()) {
+            m_temporaries.push_back(path);
+            m_fd = fd;
+            m_diskBytes = 0;
+            return true;
+        }
         // The lock lives on the open file, so a duplicate keeps it once the volume is closed.
         struct stat info;
         m_lockFd = ::dup(fd);
-        if (m_lockFd < 0 || ::flock(m_lockFd, LOCK_EX) != 0 || ::fstat(m_lockFd, &info) != 0 ||
-            info.st_nlink == 0) {
-            // Taken for a stale one by a clean-up that got there first.
-            ::close(fd);
-            return fail("Cannot keep " + path, errno ? errno : EAGAIN);
+        if (m_lockFd >= 0 && ::flock(m_lockFd, LOCK_EX) == 0 && ::fstat(m_lockFd, &info) == 0 &&
+            info.st_nlink > 0) {
+            m_temporaries.push_back(path);
+            m_fd = fd;
+            m_diskBytes = 0;
+            return true;
         }
+        // Another job's clean-up took the new file for a stale one before it was locked:
+        // start again under a new name.
+        ::close(fd);
+        if (m_lockFd >= 0)
+            ::close(m_lockFd);
+        m_lockFd = -1;
+        if (attempt == 7 || !newToken())
+            return fail("Cannot keep " + path, EAGAIN);
     }
-    m_fd = fd;
-    m_diskBytes = 0;
-    return true;
 }
 
 bool VolumeWriter::closeVolume() {

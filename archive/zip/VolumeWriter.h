@@ -71,6 +71,8 @@ public:
 
 private:
     bool flush();
+    /// A fresh random token for this job's temporary names.
+    bool newToken();
     bool startVolume();
     bool closeVolume();
     bool writeAll(const std::uint8_t* data, std::size_t size);

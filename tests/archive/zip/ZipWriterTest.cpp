@@ -276,6 +276,34 @@ TEST(ZipWriter, AWrapperTakesOneJobAndRefusesASecondOnce) {
     EXPECT_EQ(filesIn(out), QStringList{QStringLiteral("First.zip")});
 }
 
+TEST(ZipWriter, CompressionsRacingIntoOneFolderAllSucceed) {
+    // Each start clears what killed jobs left in the folder; it must never take a running
+    // job's fresh temporary for one of those.
+    const QString work = TestSession::instance().makeFolder(QStringLiteral("work"));
+    const QString tree = makeTree(work);
+    const QString out = TestSession::instance().makeFolder(QStringLiteral("out"));
+    constexpr int jobs = 8;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<bool> outcomes;
+    std::vector<std::shared_ptr<QNLAWrapper>> wrappers;
+    for (int i = 0; i < jobs; ++i) {
+        QNLAZipHandlers h;
+        h.compelete = [&](bool succeeded, bool, std::optional<QString>, QNLABaseWrapper&) {
+            std::lock_guard lock(mutex);
+            outcomes.push_back(succeeded);
+            changed.notify_all();
+        };
+        wrappers.push_back(QNLAWrapper::create());
+        wrappers.back()->archiveZipFile(requestFor({tree}, out + QStringLiteral("/Race %1.zip").arg(i)), h);
+    }
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(90), [&] { return outcomes.size() >= jobs; }));
+    EXPECT_EQ(std::count(outcomes.begin(), outcomes.end(), true), jobs);
+    EXPECT_EQ(filesIn(out).size(), std::size_t(jobs))
+        << filesIn(out).join(QStringLiteral(", ")).toStdString();
+}
+
 TEST(ZipWriter, WritesZip64WhenEntriesPassTheSixteenBitCount) {
     const QString work = TestSession::instance().makeFolder(QStringLiteral("work"));
     const QString root = work + QStringLiteral("/many");
