@@ -2,6 +2,7 @@
 
 #include "archive/read/Fd.h"
 #include "archive/read/SafeWriter.h"
+#include "platform/core/Types.h"
 #include "platform/gui/FileIcons.h"
 
 #include <QDir>
@@ -63,7 +64,7 @@ QString QNFileControl::humanReadableFileTypeForFileName(const QString& name) {
     const QMimeType type = QMimeDatabase().mimeTypeForFile(name, QMimeDatabase::MatchExtension);
     if (!type.isValid() || type.isDefault())
         return {};
-    return type.comment();
+    return platform::Types::typeDescription(type);
 }
 
 QString QNFileControl::typeDescriptionFor(const QString& typeIdentifier) {
@@ -73,8 +74,7 @@ QString QNFileControl::typeDescriptionFor(const QString& typeIdentifier) {
         mime = QStringLiteral("inode/directory");
     else if (typeIdentifier == QLatin1String("public.item") || typeIdentifier == QLatin1String("public.data"))
         mime = QStringLiteral("application/octet-stream");
-    const QMimeType type = QMimeDatabase().mimeTypeForName(mime);
-    return type.isValid() ? type.comment() : QString();
+    return platform::Types::typeDescription(QMimeDatabase().mimeTypeForName(mime));
 }
 
 bool QNFileControl::checkIsDir(const QString& path) const {

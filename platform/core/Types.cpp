@@ -76,7 +76,12 @@ bool isWindowsExecutable(const QString& name) {
 }
 
 QString typeDescription(const QMimeType& type) {
-    return type.isValid() ? type.comment() : QString();
+    QString text = type.isValid() ? type.comment() : QString();
+    // The type database writes most descriptions in lower case ("folder"); a column of them
+    // reads as names, each starting with a capital.
+    if (!text.isEmpty())
+        text[0] = text[0].toUpper();
+    return text;
 }
 
 QString typeDescriptionForFile(const QString& path) {

@@ -4,6 +4,7 @@
 #include "tests/support/TestSession.h"
 
 #include <QFile>
+#include <QMimeDatabase>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -54,6 +55,16 @@ TEST(Types, NameAloneDecidesEvenWhenAFileOfThatNameExists) {
     EXPECT_FALSE(Types::typeDescriptionForFile(path).isEmpty());
     EXPECT_EQ(Types::mimeTypeForExtension(QString()).name(), QStringLiteral("application/octet-stream"));
     EXPECT_EQ(Types::mimeTypeForExtension(QStringLiteral("jpg")).name(), QStringLiteral("image/jpeg"));
+}
+
+TEST(Types, DescriptionsStartWithACapital) {
+    // The type database writes "folder" and "plain text document"; a column of kinds does not.
+    const QMimeDatabase types;
+    for (const char* name : {"inode/directory", "text/plain", "application/zip"}) {
+        const QString text = Types::typeDescription(types.mimeTypeForName(QString::fromLatin1(name)));
+        ASSERT_FALSE(text.isEmpty()) << name;
+        EXPECT_TRUE(text.at(0).isUpper()) << name << ": " << text.toStdString();
+    }
 }
 
 TEST(Types, ByteCountsAreDecimal) {

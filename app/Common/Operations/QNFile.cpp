@@ -1,5 +1,6 @@
 #include "app/Common/Operations/QNFile.h"
 
+#include "platform/core/Types.h"
 #include "platform/gui/FileIcons.h"
 
 #include <QFileInfo>
@@ -58,7 +59,7 @@ QIcon QNFile::icon() const {
 
 QString QNFile::typeDescription() const {
     const auto type = mimeTypeOf(*this);
-    return type ? type->comment() : QString();
+    return type ? platform::Types::typeDescription(*type) : QString();
 }
 
 bool operator==(const QNFile& a, const QNFile& b) {
