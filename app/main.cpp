@@ -1,8 +1,8 @@
 // The program: one instance per session. A later start hands its files to the running one and
 // ends; the first makes the main window, then runs the launch steps.
 #include "app/Common/Settings/QNDefaults.h"
+#include "app/Controls/Appearance.h"
 #include "app/ViewControllers/AppDelegate.h"
-#include "app/ViewControllers/Appearance.h"
 #include "platform/core/Identifiers.h"
 #include "platform/core/SingleInstance.h"
 

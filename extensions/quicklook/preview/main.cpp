@@ -1,5 +1,6 @@
 // braxen-preview FILE: shows an archive's entries and a view of the chosen one.
 #include "app/Common/Settings/LocalizedString.h"
+#include "app/Controls/Appearance.h"
 #include "archive/QNFileControl.h"
 #include "extensions/quicklook/preview/PreviewViewController.h"
 
@@ -58,6 +59,7 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("braxen-preview"));
     QApplication::setDesktopFileName(QStringLiteral("com.qn.Braxen.Preview"));
+    applyDesktopAppearance(application);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(localizedString(QStringLiteral("PreviewViewController.Description")));

@@ -1,12 +1,17 @@
+#include "app/Controls/Appearance.h"
 #include "app/Controls/ElidingLabel.h"
+#include "app/Controls/NamedColor.h"
 #include "app/Controls/QNCancellableProgressView.h"
 #include "app/Controls/WindowPlacement.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QScreen>
+#include <QStyleOption>
 #include <QWidget>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -71,4 +76,30 @@ TEST(WindowPlacement, ANewWindowOpensWhollyOnTheScreen) {
     const QPoint kept = shown.pos();
     controls::placeNewWindow(&shown);
     EXPECT_EQ(shown.pos(), kept);
+}
+
+TEST(DarkFusionStyle, AnUncheckedBoxAndRadioButtonShowTheirEdgeOnTheDarkPalette) {
+    // Fusion alone draws the edge within a few levels of the field, so the box cannot be seen.
+    controls::DarkFusionStyle style;
+    const QPalette dark = controls::darkPalette();
+    for (const QStyle::PrimitiveElement element :
+         {QStyle::PE_IndicatorCheckBox, QStyle::PE_IndicatorRadioButton}) {
+        QStyleOptionButton option;
+        option.rect = QRect(2, 2, 14, 14);
+        option.palette = dark;
+        option.state = QStyle::State_Enabled | QStyle::State_Off;
+        QImage image(18, 18, QImage::Format_ARGB32);
+        image.fill(dark.color(QPalette::Window));
+        {
+            QPainter painter(&image);
+            style.drawPrimitive(element, &option, &painter);
+        }
+        const int field = qGray(image.pixel(9, 9));
+        int brightestEdge = 0;
+        for (int x = 2; x < 16; ++x)
+            brightestEdge = std::max({brightestEdge, qGray(image.pixel(x, 2)), qGray(image.pixel(x, 3))});
+        for (int y = 2; y < 16; ++y)
+            brightestEdge = std::max({brightestEdge, qGray(image.pixel(2, y)), qGray(image.pixel(3, y))});
+        EXPECT_GT(brightestEdge - field, 40) << "element " << int(element);
+    }
 }

@@ -2,6 +2,7 @@
 //     preferences-sheet OUTPUT_FOLDER
 // Runs in a temporary home of its own, so nothing of the user's settings is read or written.
 #include "app/Common/Settings/QNDefaults.h"
+#include "app/Controls/Appearance.h"
 #include "app/Controls/NamedColor.h"
 #include "app/ViewControllers/Preferences/PreferenceTabViewController.h"
 #include "app/ViewControllers/Preferences/PreferenceWindowController.h"
@@ -34,6 +35,11 @@ int main(int argc, char** argv) {
         QNDefaults::set(language, QStringLiteral("QNLanguage"));
         for (const auto& [name, palette] :
              {std::pair{"light", light}, std::pair{"dark", controls::darkPalette()}}) {
+            // The application's own dark style, as a dark desktop gives it.
+            if (palette == light)
+                QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+            else
+                QApplication::setStyle(new controls::DarkFusionStyle);
             QApplication::setPalette(palette);
             PreferenceWindowController window;
             window.showWindow();
