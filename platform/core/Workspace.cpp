@@ -11,9 +11,11 @@
 #include <QDBusPendingReply>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QMutex>
 #include <QProcess>
 #include <QSet>
 #include <QStandardPaths>
@@ -107,6 +109,16 @@ void callApplication(const QString& busName, const QList<QUrl>& urls, std::funct
 void Workspace::revealItems(const QList<QUrl>& items) {
     if (items.isEmpty())
         return;
+    {
+        static QMutex mutex;
+        static QList<QUrl> lastItems;
+        static QElapsedTimer lastTime;
+        QMutexLocker lock(&mutex);
+        if (lastTime.isValid() && lastTime.elapsed() < 3000 && lastItems == items)
+            return;
+        lastItems = items;
+        lastTime.start();
+    }
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
         openEnclosingFolders(items);

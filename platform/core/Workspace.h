@@ -13,7 +13,8 @@ namespace platform {
 class Workspace {
 public:
     /// Shows the items selected in the file manager; without a file manager on the bus, opens the
-    /// folders that hold them. Returns at once.
+    /// folders that hold them. Returns at once. The same items revealed again within a few
+    /// seconds are already on show: a file manager would open a second window for them.
     static void revealItems(const QList<QUrl>& items);
 
     /// Opens a file, folder or address with the desktop's default handler for its type. A program

@@ -130,9 +130,11 @@ TEST_F(HandlerFixture, RevealAsksTheFileManagerToSelectTheItems) {
     QDir().mkpath(item);
 
     Workspace::revealItems({QUrl::fromLocalFile(item)});
+    // The end of an extraction may reveal its result twice in a row: one window shows it.
+    Workspace::revealItems({QUrl::fromLocalFile(item)});
     ASSERT_TRUE(QTest::qWaitFor([&] { return !fileManager->shown().isEmpty(); }, 10000));
-    EXPECT_EQ(fileManager->shown(), QStringList{QUrl::fromLocalFile(item).toString(QUrl::FullyEncoded)});
     QTest::qWait(300);
+    EXPECT_EQ(fileManager->shown(), QStringList{QUrl::fromLocalFile(item).toString(QUrl::FullyEncoded)});
     EXPECT_FALSE(QFileInfo::exists(m_log)) << "the folder was also opened";
 }
 
