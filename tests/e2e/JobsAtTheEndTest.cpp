@@ -9,6 +9,7 @@
 #include "platform/core/PropertyListFile.h"
 #include "tests/e2e/ProgramSupport.h"
 #include "tests/platform/QtPrinters.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestSession.h"
 
 #include <QCryptographicHash>
@@ -33,22 +34,6 @@ QString write(const QString& path, const QByteArray& content) {
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(content);
     return path;
-}
-
-QByteArray digest(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(&file);
-    return hash.result();
-}
-
-QStringList entriesOf(const QString& folder) {
-    QStringList names =
-        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    names.sort();
-    return names;
 }
 
 QStringList leftovers(const QString& folder) {

@@ -19,6 +19,7 @@
 #include "app/ViewControllers/MainWindowController.h"
 #include "platform/core/NotificationCenter.h"
 #include "tests/app/ViewControllers/ViewTestSupport.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestSession.h"
 
 #include <QAbstractButton>
@@ -47,23 +48,6 @@ bool zip(const QString& folder, const QStringList& arguments) {
     process.setWorkingDirectory(folder);
     process.start(QStringLiteral("zip"), QStringList{QStringLiteral("-q")} + arguments);
     return process.waitForFinished(20000) && process.exitCode() == 0;
-}
-
-QByteArray digest(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(&file);
-    return hash.result();
-}
-
-// Everything in the folder, hidden entries too, so that a left-over staging folder shows.
-QStringList entriesOf(const QString& folder) {
-    QStringList names =
-        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    names.sort();
-    return names;
 }
 
 QByteArray noise(qsizetype size) {

@@ -98,11 +98,6 @@ std::map<QString, QString> describe(const QString& root, bool withModes) {
     return out;
 }
 
-QStringList entriesOf(const QString& dir) {
-    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                               QDir::Name);
-}
-
 QString ScriptedDelegate::unarchiverNeedPassword(QNLAWrapper&) {
     if (QThread::currentThread() == QCoreApplication::instance()->thread())
         askedOnMainThread = true;

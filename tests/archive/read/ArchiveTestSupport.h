@@ -1,6 +1,7 @@
 #pragma once
 
 #include "archive/QNLAWrapper.h"
+#include "tests/support/TestFiles.h"
 
 #include <QString>
 #include <QStringList>
@@ -25,8 +26,6 @@ void makeSourceTree(const QString& dir);
 
 /// What a tree holds: relative path → "f:<mode>:<sha1>", "d:<mode>" or "l:<target>".
 std::map<QString, QString> describe(const QString& root, bool withModes = true);
-/// Paths of everything in a folder, hidden ones too.
-QStringList entriesOf(const QString& dir);
 
 /// Answers the questions of one job from a script.
 class ScriptedDelegate : public QNLAWrapperDelegate {

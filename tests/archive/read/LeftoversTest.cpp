@@ -3,6 +3,7 @@
 #include "archive/read/Fd.h"
 #include "archive/read/Staging.h"
 #include "archive/zip/VolumeWriter.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestSession.h"
 
 #include <QDir>
@@ -20,13 +21,6 @@ void write(const QString& path, const QByteArray& content = "x") {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(content);
-}
-
-QStringList entriesOf(const QString& folder) {
-    QStringList names =
-        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    names.sort();
-    return names;
 }
 
 } // namespace
