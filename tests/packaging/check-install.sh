@@ -60,11 +60,13 @@ cmp -s "$source_dir/resources/images/AppIcon.svg" "$root/share/icons/hicolor/sca
     fail "the icon is not the application's"
 
 # With a run path, a program loads the installed archive library wherever the prefix lies.
+# The listings are read to their end: `grep -q` would leave at the first match, and under
+# pipefail the writer's broken pipe would then count as a failed check.
 if [[ -n "$run_path" ]]; then
     while IFS= read -r -d '' file; do
         head -c 4 "$file" | grep -q $'\x7fELF' || continue
-        readelf -d "$file" | grep -q 'NEEDED.*libQNUnarchiveLib' || continue
-        ldd "$file" | grep -qF "libQNUnarchiveLib.so.1 => $root/" ||
+        readelf -d "$file" | grep 'NEEDED.*libQNUnarchiveLib' >/dev/null || continue
+        ldd "$file" | grep -F "libQNUnarchiveLib.so.1 => $root/" >/dev/null ||
             fail "${file#"$root"/} does not load the installed archive library"
     done < <(find "$root" -type f -print0)
 fi
