@@ -20,14 +20,16 @@ QString program() {
     return TestSession::buildDir() + QStringLiteral("/bin/braxen");
 }
 
-// The X server picks a free display and names it on its standard output.
+// The X server picks a free display and names it on its standard output. It must not reset when
+// its last client leaves (a program that quits, each window search): a start that connects
+// during the reset is refused.
 class VirtualDisplay {
 public:
     VirtualDisplay() {
         m_server.start(QStringLiteral("Xvfb"),
                        {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                         QStringLiteral("0"), QStringLiteral("1024x700x24"), QStringLiteral("-nolisten"),
-                        QStringLiteral("tcp")});
+                        QStringLiteral("tcp"), QStringLiteral("-noreset")});
         if (!m_server.waitForStarted(5000))
             return;
         QDeadlineTimer deadline(10000);
