@@ -175,12 +175,15 @@ private:
     std::string m_error;
 };
 
+// Gzip's two bytes also begin other archives by chance (an LHA header 0x1f bytes long whose
+// checksum is 0x8b), so its method (deflate) and its reserved flags, always clear, must match too.
 bool isGzip(const Job& job) {
     if (job.volumes.files.size() != 1)
         return false;
     UniqueFd fd(::open(job.volumes.first().c_str(), O_RDONLY | O_CLOEXEC));
-    unsigned char magic[2] = {0, 0};
-    return fd.valid() && ::read(fd.get(), magic, 2) == 2 && magic[0] == 0x1f && magic[1] == 0x8b;
+    unsigned char header[4] = {0, 0, 0, 0};
+    return fd.valid() && ::read(fd.get(), header, 4) == 4 && header[0] == 0x1f && header[1] == 0x8b &&
+           header[2] == 8 && (header[3] & 0xe0) == 0;
 }
 
 ArchivePtr openArchive(const Job& job, std::unique_ptr<GzipSource>* gzip = nullptr) {

@@ -1,8 +1,9 @@
 #pragma once
 
-// What the tests of the built program share: the program, a virtual X server of the test's
-// own, and looking for windows on it as the desktop would.
+// What the tests of the built program share: the program, its environment on a virtual X
+// server of the test's own, and looking for windows on it as the desktop would.
 #include "tests/support/TestSession.h"
+#include "tests/support/VirtualDisplay.h"
 
 #include <QDeadlineTimer>
 #include <QProcess>
@@ -17,35 +18,7 @@ inline QString program() {
     return TestSession::buildDir() + QStringLiteral("/bin/braxen");
 }
 
-// The X server picks a free display and names it on its standard output.
-class VirtualDisplay {
-public:
-    VirtualDisplay() {
-        m_server.start(QStringLiteral("Xvfb"),
-                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                        QStringLiteral("0"), QStringLiteral("1024x700x24"), QStringLiteral("-nolisten"),
-                        QStringLiteral("tcp")});
-        if (!m_server.waitForStarted(5000))
-            return;
-        QDeadlineTimer deadline(10000);
-        QByteArray out;
-        while (!deadline.hasExpired() && !out.contains('\n')) {
-            m_server.waitForReadyRead(200);
-            out += m_server.readAllStandardOutput();
-        }
-        if (out.contains('\n'))
-            m_display = QLatin1Char(':') + QString::fromLatin1(out.trimmed());
-    }
-    ~VirtualDisplay() {
-        m_server.terminate();
-        m_server.waitForFinished(5000);
-    }
-    QString name() const { return m_display; }
-
-private:
-    QProcess m_server;
-    QString m_display;
-};
+using ::VirtualDisplay;
 
 inline QProcessEnvironment environmentFor(const QString& display) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

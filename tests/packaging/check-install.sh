@@ -60,6 +60,8 @@ cmp -s "$source_dir/resources/images/AppIcon.svg" "$root/share/icons/hicolor/sca
     fail "the icon is not the application's"
 
 # With a run path, a program loads the installed archive library wherever the prefix lies.
+# The listings are read to their end: `grep -q` would leave at the first match, and under
+# pipefail the writer's broken pipe would then count as a failed check.
 if [[ -n "$run_path" ]]; then
     while IFS= read -r -d '' file; do
         head -c 4 "$file" | grep -q $'\x7fELF' || continue

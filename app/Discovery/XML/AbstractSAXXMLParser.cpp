@@ -150,6 +150,10 @@ std::optional<discovery::Error> AbstractSAXXMLParser::parseCleaned(const QByteAr
         parserError.code = error->code;
         result = parserError;
     }
+    // Even in SAX mode libxml2 records a document's entity declarations in a document of its
+    // own, which freeing the context leaves behind.
+    if (context->myDoc)
+        xmlFreeDoc(context->myDoc);
     xmlFreeParserCtxt(context);
     return result;
 }

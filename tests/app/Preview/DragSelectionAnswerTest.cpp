@@ -4,6 +4,7 @@
 #include "app/Preview/DragSelectionAnswer.h"
 
 #include "tests/support/TestSession.h"
+#include "tests/support/VirtualDisplay.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -18,32 +19,6 @@
 #include <xcb/xcb.h>
 
 namespace {
-
-// An X server on a free display, which it names on its standard output.
-class VirtualDisplay {
-public:
-    VirtualDisplay() {
-        m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                                QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        QDeadlineTimer deadline(10000);
-        QByteArray out;
-        while (m_server.waitForStarted(100) && !deadline.hasExpired() && !out.contains('\n')) {
-            m_server.waitForReadyRead(200);
-            out += m_server.readAllStandardOutput();
-        }
-        if (out.contains('\n'))
-            m_name = QLatin1Char(':') + QString::fromLatin1(out.trimmed());
-    }
-    ~VirtualDisplay() {
-        m_server.terminate();
-        m_server.waitForFinished(5000);
-    }
-    QString name() const { return m_name; }
-
-private:
-    QProcess m_server;
-    QString m_name;
-};
 
 struct Free {
     void operator()(void* pointer) const { std::free(pointer); }

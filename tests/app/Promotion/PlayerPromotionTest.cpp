@@ -11,6 +11,7 @@
 #include <QStyleFactory>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -110,7 +111,8 @@ TEST_F(PlayerPromotionTest, FollowsTheDesktopBetweenLightAndDark) {
     EXPECT_EQ(view->backgroundColor(), QColor::fromRgbF(1, 1, 1, 0.9f));
     EXPECT_EQ(banner->backgroundColor(), QColor(Qt::white));
 
-    QPalette dark = QStyleFactory::create(QStringLiteral("Fusion"))->standardPalette();
+    QPalette dark =
+        std::unique_ptr<QStyle>(QStyleFactory::create(QStringLiteral("Fusion")))->standardPalette();
     dark.setColor(QPalette::Window, QColor(30, 30, 30));
     dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
     dark.setColor(QPalette::Base, QColor(24, 24, 24));

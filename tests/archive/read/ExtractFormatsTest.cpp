@@ -99,6 +99,9 @@ const FormatCase formatCases[] = {
     {"cab", "gcab -c -z %A hello.txt run.sh sub/noise.bin sub/deeper/text.txt sub/empty", "t.cab", false,
      "gcab"},
     {"lzh", "python3 $BRAXEN_SOURCE_DIR/tests/archive/read/fixtures.py lzh %A .", "t.lzh", false},
+    // One that begins with gzip's two bytes by chance: its first header's length and checksum.
+    {"lzh_gzip_magic", "python3 $BRAXEN_SOURCE_DIR/tests/archive/read/fixtures.py lzh %A . gzip-magic",
+     "t.lzh", false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Formats, ExtractFormats, ::testing::ValuesIn(formatCases),

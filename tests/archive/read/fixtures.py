@@ -269,20 +269,39 @@ def crc16(data):
     return crc
 
 
-def lzh(path, src):
-    """An LHA archive of stored (-lh0-) members with level-0 headers; no tool here writes one."""
-    out = bytearray()
+def lzh(path, src, gzip_magic=False):
+    """An LHA archive of stored (-lh0-) members with level-0 headers; no tool here writes one.
+    With gzip_magic the files' times go back to the nearest one at which the archive begins with
+    gzip's two bytes: a first header of 0x1f bytes whose checksum is 0x8b."""
+    members = []
     for root, dirs, files in os.walk(src):
         for f in sorted(files):
             full = os.path.join(root, f)
-            if os.path.islink(full):
-                continue
-            data = open(full, 'rb').read()
-            name = os.path.relpath(full, src).replace('/', '\\').encode()
-            tm, dt = dos_time(os.path.getmtime(full))
-            body = (b'-lh0-' + struct.pack('<IIHHBB', len(data), len(data), tm, dt, 0x20, 0) + bytes([len(name)]) + name
-                    + struct.pack('<H', crc16(data)))
-            out += bytes([len(body), sum(body) & 0xff]) + body + data
+            if not os.path.islink(full):
+                members.append((full, os.path.relpath(full, src).replace('/', '\\').encode(),
+                                open(full, 'rb').read()))
+
+    def header(name, data, when):
+        tm, dt = dos_time(when)
+        return (b'-lh0-' + struct.pack('<IIHHBB', len(data), len(data), tm, dt, 0x20, 0) + bytes([len(name)])
+                + name + struct.pack('<H', crc16(data)))
+
+    if gzip_magic:
+        _, name, data = members[0]
+        when = int(time.time()) & ~1
+        for _ in range(2048):
+            body = header(name, data, when)
+            if len(body) == 0x1f and sum(body) & 0xff == 0x8b:
+                break
+            when -= 2
+        else:
+            sys.exit('no time gives the first header the checksum 0x8b')
+        for full, _, _ in members:
+            os.utime(full, (when, when))
+    out = bytearray()
+    for full, name, data in members:
+        body = header(name, data, os.path.getmtime(full))
+        out += bytes([len(body), sum(body) & 0xff]) + body + data
     out += b'\0'
     with open(path, 'wb') as f:
         f.write(out)
@@ -309,7 +328,7 @@ if __name__ == '__main__':
     elif cmd == 'rar5-encrypted':
         rar5_encrypted_headers(sys.argv[2])
     elif cmd == 'lzh':
-        lzh(sys.argv[2], sys.argv[3])
+        lzh(sys.argv[2], sys.argv[3], sys.argv[4:] == ['gzip-magic'])
     elif cmd == 'many':
         many(sys.argv[2], int(sys.argv[3]))
     elif cmd == 'pytar':
