@@ -127,6 +127,8 @@ void UserNotifications::start(const Notification& notification, const Posted& po
             bool markup = true;
             {
                 QMutexLocker lock(&m_mutex);
+                // The watcher that calls back is this object's own child, so `this` is alive here.
+                // NOLINTNEXTLINE(clang-analyzer-core.CallAndMessage)
                 if (const auto it = m_markupByServer.constFind(server); it != m_markupByServer.constEnd()) {
                     known = true;
                     markup = it.value();
@@ -149,6 +151,7 @@ void UserNotifications::start(const Notification& notification, const Posted& po
                                      QStringLiteral("body-markup"));
                              {
                                  QMutexLocker lock(&m_mutex);
+                                 // NOLINTNEXTLINE(clang-analyzer-core.CallAndMessage)
                                  m_markupByServer.insert(server, readsMarkup);
                              }
                              notify(server, readsMarkup, notification, posted);
@@ -174,48 +177,48 @@ void UserNotifications::notify(const QString& server, bool markup, const Notific
          << qint32(notification.expireTimeout);
     ++m_notifying[server];
     const Record record{notification.category, notification.userInfo, {}};
-    whenAnswered(QDBusConnection::sessionBus().asyncCall(call, callTimeoutMs),
-                 [this, server, record, posted](const QDBusMessage& reply) {
-                     const bool shown =
-                         reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty();
-                     std::optional<quint32> id;
-                     if (shown) {
-                         id = reply.arguments().constFirst().toUInt();
-                         QMutexLocker lock(&m_mutex);
-                         m_entries.insert(*id, Entry{server, record});
-                     } else {
-                         qCInfo(lcNotifications) << "notification not shown:" << reply.errorMessage();
-                     }
-                     // Events that came ahead of this reply are ours now, or nobody's.
-                     QList<Early> early;
-                     if (--m_notifying[server] <= 0) {
-                         m_notifying.remove(server);
-                         early.swap(m_early);
-                     } else if (id) {
-                         for (qsizetype i = 0; i < m_early.size();) {
-                             if (m_early[i].id == *id)
-                                 early << m_early.takeAt(i);
-                             else
-                                 ++i;
-                         }
-                     }
-                     posted(id);
-                     for (const Early& event : early) {
-                         if (!id || event.id != *id)
-                             continue;
-                         switch (event.kind) {
-                         case Early::Kind::token:
-                             onActivationToken(event.id, event.text, event.message);
-                             break;
-                         case Early::Kind::action:
-                             onActionInvoked(event.id, event.text, event.message);
-                             break;
-                         case Early::Kind::closed:
-                             onNotificationClosed(event.id, event.reason, event.message);
-                             break;
-                         }
-                     }
-                 });
+    whenAnswered(
+        QDBusConnection::sessionBus().asyncCall(call, callTimeoutMs),
+        [this, server, record, posted](const QDBusMessage& reply) {
+            const bool shown = reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty();
+            std::optional<quint32> id;
+            if (shown) {
+                id = reply.arguments().constFirst().toUInt();
+                QMutexLocker lock(&m_mutex);
+                m_entries.insert(*id, Entry{server, record}); // NOLINT(clang-analyzer-core.CallAndMessage)
+            } else {
+                qCInfo(lcNotifications) << "notification not shown:" << reply.errorMessage();
+            }
+            // Events that came ahead of this reply are ours now, or nobody's.
+            QList<Early> early;
+            if (--m_notifying[server] <= 0) {
+                m_notifying.remove(server);
+                early.swap(m_early);
+            } else if (id) {
+                for (qsizetype i = 0; i < m_early.size();) {
+                    if (m_early[i].id == *id)
+                        early << m_early.takeAt(i);
+                    else
+                        ++i;
+                }
+            }
+            posted(id);
+            for (const Early& event : early) {
+                if (!id || event.id != *id)
+                    continue;
+                switch (event.kind) {
+                case Early::Kind::token:
+                    onActivationToken(event.id, event.text, event.message);
+                    break;
+                case Early::Kind::action:
+                    onActionInvoked(event.id, event.text, event.message);
+                    break;
+                case Early::Kind::closed:
+                    onNotificationClosed(event.id, event.reason, event.message);
+                    break;
+                }
+            }
+        });
 }
 
 bool UserNotifications::keepIfEarly(Early event) {

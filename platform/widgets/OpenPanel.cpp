@@ -15,9 +15,10 @@ void OpenPanel::accept() {
                                              [](const QString& path) { return QFileInfo(path).isDir(); });
         const bool allThere = std::all_of(chosen.begin(), chosen.end(),
                                           [](const QString& path) { return QFileInfo::exists(path); });
-        // The toolkit's panel would go into the first folder instead of choosing it.
+        // The toolkit's panel would go into the first folder instead of choosing it, so its own
+        // accept is passed over on purpose.
         if (holdsFolder && allThere) {
-            QDialog::accept();
+            QDialog::accept(); // NOLINT(bugprone-parent-virtual-call)
             return;
         }
     }
