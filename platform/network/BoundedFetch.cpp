@@ -25,15 +25,15 @@ FetchResult failed(FetchFailure failure, QString message) {
 
 } // namespace
 
-void fetch(QNetworkAccessManager& network, const FetchRequest& spec, const FetchLimits& limits,
+void fetch(QNetworkAccessManager& network, const FetchRequest& wanted, const FetchLimits& limits,
            QObject* context, std::function<void(FetchResult)> done) {
-    if (!isWebAddress(spec.url)) {
-        QTimer::singleShot(0, context, [done = std::move(done), url = spec.url] {
+    if (!isWebAddress(wanted.url)) {
+        QTimer::singleShot(0, context, [done = std::move(done), url = wanted.url] {
             done(failed(FetchFailure::notWebAddress, QStringLiteral("Unsupported URL: ") + url.toString()));
         });
         return;
     }
-    QNetworkRequest request(spec.url);
+    QNetworkRequest request(wanted.url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
@@ -48,9 +48,9 @@ void fetch(QNetworkAccessManager& network, const FetchRequest& spec, const Fetch
     }
     // The transfer timeout bounds silence; the deadline below bounds the whole exchange.
     request.setTransferTimeout(static_cast<int>(limits.timeout.count()));
-    for (const auto& [name, value] : spec.headers)
+    for (const auto& [name, value] : wanted.headers)
         request.setRawHeader(name, value);
-    QNetworkReply* reply = network.sendCustomRequest(request, spec.verb, spec.body);
+    QNetworkReply* reply = network.sendCustomRequest(request, wanted.verb, wanted.body);
 
     struct State {
         QByteArray body;
