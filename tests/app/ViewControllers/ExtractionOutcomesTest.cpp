@@ -83,7 +83,7 @@ private:
     bool m_set = false;
 };
 
-class ExtractionOutcomesTest : public ::testing::Test {
+class ExtractionOutcomesTest : public viewtest::MainWindowFixture {
 protected:
     void SetUp() override {
         // A write beyond the file-size limit is a failed write, here as in the worker.
@@ -91,21 +91,16 @@ protected:
         QNDefaults::set(false, QStringLiteral("autoExitOnTaskCompletion"));
         QNDefaults::set(false, QStringLiteral("OpenTargetExtractFolder"));
         QNDefaults::set(false, QStringLiteral("OpenTargetCompressFolder"));
-        delegate = std::make_unique<AppDelegate>();
-        delegate->showMainWindowAtStart();
-        window = delegate->mainWindowController();
-        ASSERT_NE(window, nullptr);
-        window->resize(900, 560);
-        page = window->findChild<QNViewController*>(QStringLiteral("QNViewController"));
-        list = window->findChild<QNFileListViewController*>(QStringLiteral("fileListViewController"));
-        ASSERT_TRUE(page && list);
-        page->compression()->startDownloadMonitorIfNeeded = [] {};
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        openWindow();
+        if (HasFatalFailure())
+            return;
         m_saved = platform::NotificationCenter::defaultCenter().addObserver(
             SavedNewPasswordToNoteNotification, nullptr, page,
             [this](const platform::Notification&) { ++savedNotes; });
     }
-    void TearDown() override { delegate.reset(); }
+    void windowOpened() override {
+        page->compression()->startDownloadMonitorIfNeeded = [] {};
+    }
 
     int listed(const QString& path) {
         list->appendFiles({QUrl::fromLocalFile(path)});
@@ -158,10 +153,6 @@ protected:
             QUrl::fromLocalFile(path), QFileInfo(path).fileName(), QFileInfo(path).size(), password);
     }
 
-    std::unique_ptr<AppDelegate> delegate;
-    MainWindowController* window = nullptr;
-    QNViewController* page = nullptr;
-    QNFileListViewController* list = nullptr;
     platform::NotificationCenter::ObserverId m_saved{};
     int savedNotes = 0;
 };

@@ -110,7 +110,7 @@ public:
     }
 };
 
-class MainPageWorkflowTest : public ::testing::Test {
+class MainPageWorkflowTest : public viewtest::MainWindowFixture {
 protected:
     void SetUp() override {
         m_fileManager = new FileManagerPeer;
@@ -122,21 +122,9 @@ protected:
         folder = TestSession::instance().makeFolder(QStringLiteral("files"));
         openWindow();
     }
-    void openWindow() {
-        delegate = std::make_unique<AppDelegate>();
-        delegate->showMainWindowAtStart();
-        window = delegate->mainWindowController();
-        ASSERT_NE(window, nullptr);
-        window->resize(900, 560);
-        page = window->findChild<QNViewController*>(QStringLiteral("QNViewController"));
-        list = window->findChild<QNFileListViewController*>(QStringLiteral("fileListViewController"));
-        footer = window->findChild<QNFooterViewController*>(QStringLiteral("footerViewController"));
-        table = window->findChild<FileTableView*>(QStringLiteral("tableView"));
-        ASSERT_TRUE(page && list && footer && table);
+    void windowOpened() override {
         page->compression()->startDownloadMonitorIfNeeded = [this] { ++restarts; };
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     }
-    void TearDown() override { delegate.reset(); }
 
     QList<QNFile> listed(const QStringList& paths) {
         QList<QUrl> urls;
@@ -153,12 +141,6 @@ protected:
     BusPeer m_peer;
     FileManagerPeer* m_fileManager = nullptr;
     QString folder;
-    std::unique_ptr<AppDelegate> delegate;
-    MainWindowController* window = nullptr;
-    QNViewController* page = nullptr;
-    QNFileListViewController* list = nullptr;
-    QNFooterViewController* footer = nullptr;
-    FileTableView* table = nullptr;
     int restarts = 0;
     int usageBefore = 0;
 };

@@ -85,25 +85,16 @@ void settle(int ms = 0) {
     QCoreApplication::processEvents();
 }
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public viewtest::MainWindowFixture {
 protected:
     void SetUp() override {
         folder = TestSession::instance().makeFolder(QStringLiteral("files"));
-        delegate = std::make_unique<AppDelegate>();
-        delegate->showMainWindowAtStart();
-        window = delegate->mainWindowController();
-        ASSERT_NE(window, nullptr);
-        window->resize(900, 560);
-        page = window->findChild<QNViewController*>(QStringLiteral("QNViewController"));
-        list = window->findChild<QNFileListViewController*>(QStringLiteral("fileListViewController"));
-        footer = window->findChild<QNFooterViewController*>(QStringLiteral("footerViewController"));
-        table = window->findChild<FileTableView*>(QStringLiteral("tableView"));
-        ASSERT_TRUE(page && list && footer && table);
+        openWindow();
+    }
+    void windowOpened() override {
         page->extractionWorkflow = [this](const QList<QNFile>& files) { extracted.append(files); };
         page->compressionWorkflow = [this](const QList<QNFile>& files) { compressed.append(files); };
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     }
-    void TearDown() override { delegate.reset(); }
 
     QStringList listedNames() const {
         QStringList names;
@@ -124,12 +115,6 @@ protected:
     }
 
     QString folder;
-    std::unique_ptr<AppDelegate> delegate;
-    MainWindowController* window = nullptr;
-    QNViewController* page = nullptr;
-    QNFileListViewController* list = nullptr;
-    QNFooterViewController* footer = nullptr;
-    FileTableView* table = nullptr;
     QList<QNFile> extracted;
     QList<QNFile> compressed;
 };

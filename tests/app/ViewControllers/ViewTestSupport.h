@@ -1,6 +1,12 @@
 #pragma once
 
 #include "app/Controls/HUDNSView.h"
+#include "app/ViewControllers/AppDelegate.h"
+#include "app/ViewControllers/MainPage/FileTableView.h"
+#include "app/ViewControllers/MainPage/QNFileListViewController.h"
+#include "app/ViewControllers/MainPage/QNFooterViewController.h"
+#include "app/ViewControllers/MainPage/QNViewController.h"
+#include "app/ViewControllers/MainWindowController.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,8 +14,10 @@
 #include <QLabel>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <memory>
 
 /// Small helpers that the window tests share.
 namespace viewtest {
@@ -33,5 +41,36 @@ inline QStringList toastTexts(const QWidget* view) {
     }
     return texts;
 }
+
+/// A test over the real main window: the application delegate makes and shows it, and its
+/// parts are found by their names.
+class MainWindowFixture : public ::testing::Test {
+protected:
+    /// Makes and shows the window; `windowOpened()` runs once its parts are found, before it
+    /// is on screen.
+    void openWindow() {
+        delegate = std::make_unique<AppDelegate>();
+        delegate->showMainWindowAtStart();
+        window = delegate->mainWindowController();
+        ASSERT_NE(window, nullptr);
+        window->resize(900, 560);
+        page = window->findChild<QNViewController*>(QStringLiteral("QNViewController"));
+        list = window->findChild<QNFileListViewController*>(QStringLiteral("fileListViewController"));
+        footer = window->findChild<QNFooterViewController*>(QStringLiteral("footerViewController"));
+        table = window->findChild<FileTableView*>(QStringLiteral("tableView"));
+        ASSERT_TRUE(page && list && footer && table);
+        windowOpened();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    }
+    virtual void windowOpened() {}
+    void TearDown() override { delegate.reset(); }
+
+    std::unique_ptr<AppDelegate> delegate;
+    MainWindowController* window = nullptr;
+    QNViewController* page = nullptr;
+    QNFileListViewController* list = nullptr;
+    QNFooterViewController* footer = nullptr;
+    FileTableView* table = nullptr;
+};
 
 } // namespace viewtest
