@@ -176,31 +176,32 @@ bool VolumeWriter::startVolume() {
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0)
             return fail("Cannot create " + path, errno);
-        if (!m_temporaries.empty()) {
-            m_temporaries.push_back(path);
-            m_fd = fd;
-            m_diskBytes = 0;
-            return true;
+        if (m_temporaries.empty() && !lockFirstVolume(fd)) {
+            // Another job's clean-up took the new file for a stale one before it was locked:
+            // start again under a new name.
+            ::close(fd);
+            if (attempt == 7 || !newToken())
+                return fail("Cannot keep " + path, EAGAIN);
+            continue;
         }
-        // The lock lives on the open file, so a duplicate keeps it once the volume is closed.
-        struct stat info;
-        m_lockFd = ::dup(fd);
-        if (m_lockFd >= 0 && ::flock(m_lockFd, LOCK_EX) == 0 && ::fstat(m_lockFd, &info) == 0 &&
-            info.st_nlink > 0) {
-            m_temporaries.push_back(path);
-            m_fd = fd;
-            m_diskBytes = 0;
-            return true;
-        }
-        // Another job's clean-up took the new file for a stale one before it was locked:
-        // start again under a new name.
-        ::close(fd);
-        if (m_lockFd >= 0)
-            ::close(m_lockFd);
-        m_lockFd = -1;
-        if (attempt == 7 || !newToken())
-            return fail("Cannot keep " + path, EAGAIN);
+        m_temporaries.push_back(path);
+        m_fd = fd;
+        m_diskBytes = 0;
+        return true;
     }
+}
+
+bool VolumeWriter::lockFirstVolume(int fd) {
+    // The lock lives on the open file, so a duplicate keeps it once the volume is closed.
+    m_lockFd = ::dup(fd);
+    struct stat info;
+    if (m_lockFd >= 0 && ::flock(m_lockFd, LOCK_EX) == 0 && ::fstat(m_lockFd, &info) == 0 &&
+        info.st_nlink > 0)
+        return true;
+    if (m_lockFd >= 0)
+        ::close(m_lockFd);
+    m_lockFd = -1;
+    return false;
 }
 
 bool VolumeWriter::closeVolume() {

@@ -74,6 +74,8 @@ private:
     /// A fresh random token for this job's temporary names.
     bool newToken();
     bool startVolume();
+    /// Locks the job's first volume for as long as the job runs; false when the file has gone.
+    bool lockFirstVolume(int fd);
     bool closeVolume();
     bool writeAll(const std::uint8_t* data, std::size_t size);
     bool fail(std::string message, int error);
