@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs the build tree into a staging folder under a prefix of its own and checks the layout:
-# check-install.sh BUILD-DIR LIBDIR LIBEXECDIR RUN-PATH (LIBDIR and LIBEXECDIR relative to the
-# prefix; RUN-PATH is the programs' installed run path, empty when the loader finds the library).
+# check-install.sh BUILD-DIR LIBDIR LIBEXECDIR RUN-PATH [check|skip] (LIBDIR and LIBEXECDIR relative
+# to the prefix; RUN-PATH is the programs' installed run path, empty when the loader finds the
+# library; the last word says whether to look for the build tree's path in what was installed).
 set -euo pipefail
 build="$(cd "$1" && pwd)"
 libdir="$2"
 libexecdir="$3"
 run_path="${4:-}"
+build_tree_check="${5:-check}"
 source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 stage="$(mktemp -d)"
 trap 'rm -rf "$stage"' EXIT
@@ -76,10 +78,14 @@ if [[ -n "$run_path" ]]; then
 fi
 
 # Nothing may lead back to the build tree: no run path, constant or debug record of a program or
-# library, no line of a text file.
-while IFS= read -r file; do
-    fail "${file#"$root"/} names the build tree"
-done < <(grep -rlF "$build" "$root" || true)
+# library, no line of a text file. Each finding shows the first string that names it.
+if [[ "$build_tree_check" == check ]]; then
+    while IFS= read -r file; do
+        fail "${file#"$root"/} names the build tree: $(strings -a "$file" | grep -F -m1 "$build")"
+    done < <(grep -rlF "$build" "$root" || true)
+else
+    echo "not looked for: the build tree's path (the sanitizers' runtimes keep it)"
+fi
 
 [[ $failures -eq 0 ]] || exit 1
 echo "layout of $prefix is complete"
