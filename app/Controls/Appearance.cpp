@@ -15,12 +15,16 @@ void applyDesktopAppearance(QApplication& application) {
         current.color(QPalette::Window).lightness() < current.color(QPalette::WindowText).lightness();
     if (paletteIsDark || !QNUtil::isDarkMode())
         return;
-    // Fusion draws every standard widget from the palette alone.
-    application.setStyle(new controls::DarkFusionStyle);
-    QApplication::setPalette(controls::darkPalette());
+    controls::useDarkAppearance(application);
 }
 
 namespace controls {
+
+void useDarkAppearance(QApplication& application) {
+    // Fusion draws every standard widget from the palette alone.
+    application.setStyle(new DarkFusionStyle);
+    QApplication::setPalette(darkPalette());
+}
 
 DarkFusionStyle::DarkFusionStyle()
     : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}

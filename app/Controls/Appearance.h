@@ -11,6 +11,9 @@ void applyDesktopAppearance(QApplication& application);
 
 namespace controls {
 
+/// The application's dark appearance: the dark palette drawn by `DarkFusionStyle`.
+void useDarkAppearance(QApplication& application);
+
 /// The style of the dark palette: Fusion, whose check boxes and radio buttons take their edge
 /// from a darkened window colour, which vanishes against a dark field. This one draws the edge
 /// in the palette's mid colour.

@@ -29,6 +29,7 @@
 #include "app/Controls/SettingsButton.h"
 #include "app/Controls/SpinningProgressIndicatorLayer.h"
 #include "app/Controls/TipsButton.h"
+#include "tests/support/SheetAppearance.h"
 
 #include <QApplication>
 #include <QDir>
@@ -275,7 +276,7 @@ int main(int argc, char** argv) {
     QDir().mkpath(folder);
     bool ok =
         render(folder, QStringLiteral("light.png"), 1) && render(folder, QStringLiteral("light@2x.png"), 2);
-    QApplication::setPalette(controls::darkPalette());
+    useSheetAppearance(true);
     ok = ok && render(folder, QStringLiteral("dark.png"), 1) &&
          render(folder, QStringLiteral("dark@2x.png"), 2);
     return ok ? 0 : 1;

@@ -9,6 +9,7 @@
 #include "app/Preview/FilterViewController.h"
 #include "platform/widgets/QuickLookView.h"
 #include "tests/app/Preview/PreviewFixture.h"
+#include "tests/support/SheetAppearance.h"
 #include "tests/support/TestSession.h"
 
 #include <QApplication>
@@ -27,11 +28,10 @@ int main(int argc, char** argv) {
     QDir().mkpath(out);
     const QString archive =
         previewtest::makeArchive(TestSession::instance().makeFolder(QStringLiteral("sheet")));
-    const QPalette light = QApplication::style()->standardPalette();
     for (const QString& language : {u"en"_qs, u"zh-Hans"_qs, u"zh-Hant"_qs}) {
         QNDefaults::set(language, QStringLiteral("QNLanguage"));
         for (const bool dark : {false, true}) {
-            QApplication::setPalette(dark ? controls::darkPalette() : light);
+            useSheetAppearance(dark);
             auto* window = ArchivePreviewWindowController::show(QUrl::fromLocalFile(archive));
             auto* content = window->archiverPreviewViewController();
             previewtest::waitUntil([&] { return content->model()->rowCount() > 0; });

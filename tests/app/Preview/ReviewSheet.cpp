@@ -3,6 +3,7 @@
 #include "app/Common/Settings/QNDefaults.h"
 #include "app/Controls/NamedColor.h"
 #include "app/Preview/SecureExtractViewController.h"
+#include "tests/support/SheetAppearance.h"
 
 #include <QApplication>
 #include <QDir>
@@ -32,12 +33,11 @@ int main(int argc, char** argv) {
         if (file.open(QIODevice::WriteOnly))
             file.write("x");
     }
-    const QPalette light = QApplication::palette();
     for (const QString& language :
          {QStringLiteral("en"), QStringLiteral("zh-Hans"), QStringLiteral("zh-Hant")}) {
         QNDefaults::set(language, QStringLiteral("QNLanguage"));
         for (const bool dark : {false, true}) {
-            QApplication::setPalette(dark ? controls::darkPalette() : light);
+            useSheetAppearance(dark);
             QWidget window;
             window.resize(760, 520);
             window.show();

@@ -14,6 +14,7 @@
 #include "app/Promotion/VideoPromoteBanner.h"
 #include "app/Promotion/VideoPromoteView.h"
 #include "app/Promotion/WebView.h"
+#include "tests/support/SheetAppearance.h"
 
 #include <QApplication>
 #include <QDir>
@@ -125,7 +126,7 @@ int main(int argc, char** argv) {
     QDir().mkpath(folder);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     renderAll(folder, QStringLiteral("-light"));
-    QApplication::setPalette(controls::darkPalette());
+    useSheetAppearance(true);
     renderAll(folder, QStringLiteral("-dark"));
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "app/Prompts/QNPasswordAlert.h"
 #include "app/Prompts/UnarchiveProgressViewController.h"
 #include "platform/core/LocalFile.h"
+#include "tests/support/SheetAppearance.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,7 +34,6 @@ int main(int argc, char** argv) {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("prompt-sheets");
     QDir().mkpath(folder);
-    const QPalette light = QApplication::palette();
     const QString deep =
         folder + QStringLiteral("/Projects/2024/Customer-Documents-Archive/received-from-partner");
     QDir().mkpath(deep);
@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
          {QStringLiteral("en"), QStringLiteral("zh-Hans"), QStringLiteral("zh-Hant")}) {
         QNDefaults::set(language, QStringLiteral("QNLanguage"));
         for (const bool dark : {false, true}) {
-            QApplication::setPalette(dark ? controls::darkPalette() : light);
+            useSheetAppearance(dark);
             const QString suffix = language + (dark ? QStringLiteral("-dark") : QStringLiteral("-light"));
             QWidget window;
             window.resize(700, 500);

@@ -6,6 +6,7 @@
 #include "app/Controls/NamedColor.h"
 #include "app/ViewControllers/Preferences/PreferenceTabViewController.h"
 #include "app/ViewControllers/Preferences/PreferenceWindowController.h"
+#include "tests/support/SheetAppearance.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,17 +31,11 @@ int main(int argc, char** argv) {
     QNDefaults::set(QString(home.path() + QStringLiteral("/Downloads")), QStringLiteral("DownloadFolder"));
     QNDefaults::set(QStringLiteral("/nowhere/gone"), QStringLiteral("FilesCompressFolder"));
 
-    const QPalette light = QApplication::style()->standardPalette();
     for (const QString& language : QNDefaults::interfaceLanguages()) {
         QNDefaults::set(language, QStringLiteral("QNLanguage"));
-        for (const auto& [name, palette] :
-             {std::pair{"light", light}, std::pair{"dark", controls::darkPalette()}}) {
-            // The application's own dark style, as a dark desktop gives it.
-            if (palette == light)
-                QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-            else
-                QApplication::setStyle(new controls::DarkFusionStyle);
-            QApplication::setPalette(palette);
+        for (const bool dark : {false, true}) {
+            useSheetAppearance(dark);
+            const auto* name = dark ? "dark" : "light";
             PreferenceWindowController window;
             window.showWindow();
             for (int tab = 0; tab < window.tabViewController()->count(); ++tab) {

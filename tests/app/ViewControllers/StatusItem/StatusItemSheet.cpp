@@ -11,6 +11,7 @@
 #include "app/ViewControllers/Tutorial/QNPageController.h"
 #include "app/ViewControllers/Tutorial/WelcomeWindowController.h"
 #include "platform/widgets/Popover.h"
+#include "tests/support/SheetAppearance.h"
 
 #include <QApplication>
 #include <QDir>
@@ -47,14 +48,13 @@ int main(int argc, char** argv) {
     const QDir out(QString::fromLocal8Bit(argv[1]));
     QDir().mkpath(out.path());
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    const QPalette light = QApplication::style()->standardPalette();
     QNDefaults::set(true, QStringLiteral("MonitorDownloadFolder"));
 
     for (const QString& language :
          {QStringLiteral("en"), QStringLiteral("zh-Hans"), QStringLiteral("zh-Hant")}) {
         QNDefaults::setLanguage(language);
         for (const bool dark : {false, true}) {
-            QApplication::setPalette(dark ? controls::darkPalette() : light);
+            useSheetAppearance(dark);
             const QString suffix =
                 language + (dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png"));
 

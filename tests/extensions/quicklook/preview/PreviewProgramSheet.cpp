@@ -7,6 +7,7 @@
 #include "extensions/quicklook/preview/PreviewViewController.h"
 #include "platform/widgets/QuickLookView.h"
 #include "tests/app/Preview/PreviewFixture.h"
+#include "tests/support/SheetAppearance.h"
 #include "tests/support/TestSession.h"
 
 #include <QApplication>
@@ -23,10 +24,9 @@ int main(int argc, char** argv) {
     QDir().mkpath(out);
     const QString archive =
         previewtest::makeArchive(TestSession::instance().makeFolder(QStringLiteral("sheet")));
-    const QPalette light = QApplication::style()->standardPalette();
     for (const bool dark : {false, true}) {
         for (const bool folder : {false, true}) {
-            QApplication::setPalette(dark ? controls::darkPalette() : light);
+            useSheetAppearance(dark);
             auto* window = new PreviewViewController;
             window->show();
             window->preparePreviewOfFile(QUrl::fromLocalFile(archive));
