@@ -1,5 +1,6 @@
 #include "archive/zip/VolumeWriter.h"
 
+#include "archive/read/Fd.h"
 #include "archive/zip/ZipCrypto.h"
 #include "archive/zip/ZipFormat.h"
 
@@ -76,20 +77,30 @@ void removeStaleTemporaries(const std::string& folder) {
             ours.emplace_back(entry->d_name);
     ::closedir(stream);
     const uid_t me = ::geteuid();
-    std::vector<std::string> stale;
-    for (const std::string& name : ours) {
-        if (!name.ends_with("-0"))
-            continue;
+    // Whether the file is a regular one of this user's that no open file holds a lock on.
+    const auto unheld = [&](const std::string& name) {
         const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-        struct stat info;
         if (fd < 0)
-            continue;
-        // A running job holds its first temporary; a set whose first one has already been put in
-        // place is being published and left alone.
-        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == me &&
-            ::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            stale.emplace_back(temporaryToken(name));
+            return false;
+        struct stat info;
+        const bool free = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == me &&
+                          ::flock(fd, LOCK_EX | LOCK_NB) == 0;
         ::close(fd);
+        return free;
+    };
+    std::vector<std::string_view> tokens;
+    for (const std::string& name : ours)
+        if (std::find(tokens.begin(), tokens.end(), temporaryToken(name)) == tokens.end())
+            tokens.push_back(temporaryToken(name));
+    std::vector<std::string_view> stale;
+    for (const std::string_view token : tokens) {
+        // A running job holds its first temporary while it writes, and its last one while it puts
+        // the set in place; a set none of whose files is held belongs to a job that was killed.
+        const bool free = std::all_of(ours.begin(), ours.end(), [&](const std::string& name) {
+            return temporaryToken(name) != token || unheld(name);
+        });
+        if (free)
+            stale.push_back(token);
     }
     for (const std::string& name : ours) {
         struct stat info;
@@ -328,6 +339,11 @@ bool VolumeWriter::publish(std::string& path) {
                              : joinPath(m_names.folder,
                                         volumeFileName(m_names.volumeStem, static_cast<std::uint32_t>(i))));
     }
+    // The last temporary keeps its name until the very end: held while the others are renamed
+    // (the first one among them, which the job held so far), it marks the set as still in use.
+    const UniqueFd lastHeld(count > 1 ? ::open(m_temporaries.back().c_str(), O_RDONLY | O_CLOEXEC) : -1);
+    if (lastHeld.valid())
+        ::flock(lastHeld.get(), LOCK_EX);
     // The archive's own name comes last, so the set is complete once it appears.
     for (std::size_t i = 0; i < count; ++i) {
         if (const int error = renameNoReplace(m_temporaries[i], finals[i]); error != 0) {

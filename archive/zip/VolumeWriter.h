@@ -27,7 +27,7 @@ inline constexpr std::string_view kTemporaryPrefix = ".braxen-part-";
 std::string volumeFileName(std::string_view stem, std::uint32_t disk);
 
 /// Removes the temporary files in `folder` that a killed job left behind: our names only, owned
-/// by this user, of jobs whose first temporary no running job holds; never follows a link.
+/// by this user, of sets none of whose files a running job holds; never follows a link.
 void removeStaleTemporaries(const std::string& folder);
 
 /// Whether a file name is one a job writing to these names creates: the archive, a

@@ -69,6 +69,12 @@ TEST(Leftovers, TemporaryArchivesOfAJobThatNobodyHoldsGo) {
         write(folder + QStringLiteral("/.braxen-part-00112233445566aa") + QLatin1String(name));
     write(folder + QStringLiteral("/.braxen-part-99112233445566bb-0"));
     write(folder + QStringLiteral("/.braxen-part-99112233445566bb-1"));
+    // Sets whose first volume is already in place: one of a job killed while it renamed them,
+    // one of a job still renaming, which holds its last temporary.
+    write(folder + QStringLiteral("/.braxen-part-44112233445566dd-1"));
+    write(folder + QStringLiteral("/.braxen-part-44112233445566dd-2"));
+    write(folder + QStringLiteral("/.braxen-part-55112233445566ee-1"));
+    write(folder + QStringLiteral("/.braxen-part-55112233445566ee-2"));
     ASSERT_TRUE(QFile::link(outside + QStringLiteral("/keep.zip"),
                             folder + QStringLiteral("/.braxen-part-77112233445566cc-0")));
     write(folder + QStringLiteral("/.braxen-part-notes"));
@@ -78,10 +84,17 @@ TEST(Leftovers, TemporaryArchivesOfAJobThatNobodyHoldsGo) {
                O_RDONLY | O_CLOEXEC);
     ASSERT_GE(held, 0);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    const qnla::UniqueFd renaming(
+        ::open(QFile::encodeName(folder + QStringLiteral("/.braxen-part-55112233445566ee-2")).constData(),
+               O_RDONLY | O_CLOEXEC));
+    ASSERT_TRUE(renaming.valid());
+    ASSERT_EQ(::flock(renaming.get(), LOCK_EX), 0);
 
     qnla::zip::removeStaleTemporaries(QFile::encodeName(folder).toStdString());
     EXPECT_EQ(entriesOf(folder),
-              (QStringList{QStringLiteral(".braxen-part-77112233445566cc-0"),
+              (QStringList{QStringLiteral(".braxen-part-55112233445566ee-1"),
+                           QStringLiteral(".braxen-part-55112233445566ee-2"),
+                           QStringLiteral(".braxen-part-77112233445566cc-0"),
                            QStringLiteral(".braxen-part-99112233445566bb-0"),
                            QStringLiteral(".braxen-part-99112233445566bb-1"),
                            QStringLiteral(".braxen-part-notes"), QStringLiteral("Archive.zip")}));
