@@ -37,6 +37,7 @@
 #include "platform/widgets/OpenPanel.h"
 #include "platform/widgets/Popover.h"
 #include "platform/widgets/Sheet.h"
+#include "platform/widgets/WindowActivation.h"
 
 #include <QApplication>
 #include <QDir>
@@ -242,12 +243,7 @@ void AppDelegate::openMainWindow() {
         showMainWindowAtStart();
         return;
     }
-    MainWindowController* window = m_mainWindowController;
-    if (window->isMinimized())
-        window->showNormal();
-    window->show();
-    window->raise();
-    window->activateWindow();
+    platform::WindowActivation::bringForward(m_mainWindowController);
 }
 
 void AppDelegate::showWelcomeWindow() {

@@ -1,5 +1,6 @@
 #include "platform/core/SingleInstance.h"
 
+#include "platform/core/ActivationToken.h"
 #include "platform/core/Identifiers.h"
 
 #include <QDBusAbstractAdaptor>
@@ -25,12 +26,18 @@ public:
         , m_owner(owner) {}
 
 public Q_SLOTS:
-    void Activate(const QVariantMap& platformData) { Q_EMIT m_owner->activated(platformData); }
+    // The caller's activation token serves the window that answers it.
+    void Activate(const QVariantMap& platformData) {
+        ActivationToken::offer(platformData);
+        Q_EMIT m_owner->activated(platformData);
+    }
     void Open(const QStringList& uris, const QVariantMap& platformData) {
+        ActivationToken::offer(platformData);
         Q_EMIT m_owner->openRequested(uris, platformData);
     }
     void ActivateAction(const QString& action, const QVariantList& parameters,
                         const QVariantMap& platformData) {
+        ActivationToken::offer(platformData);
         Q_EMIT m_owner->actionActivated(action, parameters, platformData);
     }
 

@@ -1,5 +1,6 @@
 #include "platform/core/Workspace.h"
 
+#include "platform/core/ActivationToken.h"
 #include "platform/core/DesktopEntry.h"
 #include "platform/core/Identifiers.h"
 
@@ -127,7 +128,8 @@ void Workspace::revealItems(const QList<QUrl>& items) {
     QDBusMessage call =
         QDBusMessage::createMethodCall(fileManagerService, QStringLiteral("/org/freedesktop/FileManager1"),
                                        fileManagerService, QStringLiteral("ShowItems"));
-    call << uriStrings(items) << QString();
+    // The token of the request being answered lets the file manager's window come forward.
+    call << uriStrings(items) << ActivationToken::take();
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), QCoreApplication::instance());
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
                      [items](QDBusPendingCallWatcher* finished) {

@@ -1,6 +1,7 @@
 #include "platform/widgets/QuickLookPanel.h"
 
 #include "platform/widgets/QuickLookView.h"
+#include "platform/widgets/WindowActivation.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -80,9 +81,7 @@ bool QuickLookPanel::sharedExists() {
 }
 
 void QuickLookPanel::present() {
-    show();
-    raise();
-    activateWindow();
+    WindowActivation::bringForward(this);
 }
 
 void QuickLookPanel::closeEvent(QCloseEvent* event) {

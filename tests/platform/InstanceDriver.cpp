@@ -1,5 +1,6 @@
 // A tiny program that starts the way the application does, for the single-instance tests: it
 // claims the application's name or hands its arguments over, and reports what it received.
+#include "platform/core/ActivationToken.h"
 #include "platform/core/Identifiers.h"
 #include "platform/core/SingleInstance.h"
 
@@ -27,6 +28,8 @@ int main(int argc, char** argv) {
     }
     QObject::connect(&instance, &platform::SingleInstance::openRequested, &app, [](const QStringList& urls) {
         say(QStringLiteral("open ") + urls.join(QLatin1Char(' ')));
+        if (const QString token = platform::ActivationToken::take(); !token.isEmpty())
+            say(QStringLiteral("token ") + token);
     });
     QObject::connect(&instance, &platform::SingleInstance::activated, &app,
                      [] { say(QStringLiteral("activate")); });

@@ -1,5 +1,6 @@
 #include "platform/core/SingleInstance.h"
 
+#include "platform/core/ActivationToken.h"
 #include "platform/core/Identifiers.h"
 #include "platform/core/Workspace.h"
 #include "tests/platform/QtPrinters.h"
@@ -21,11 +22,19 @@ QString driverPath() {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/braxen-instance-driver");
 }
 
+// The environment of a start that no launcher gave an activation token.
+QProcessEnvironment plainEnvironment() {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("XDG_ACTIVATION_TOKEN"));
+    environment.remove(QStringLiteral("DESKTOP_STARTUP_ID"));
+    return environment;
+}
+
 /// One start of the driver, reading its report line by line.
 class Start {
 public:
     explicit Start(const QStringList& arguments, const QString& folder = {},
-                   const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+                   const QProcessEnvironment& environment = plainEnvironment()) {
         m_process.setProcessEnvironment(environment);
         if (!folder.isEmpty())
             m_process.setWorkingDirectory(folder);
@@ -77,6 +86,42 @@ TEST(SingleInstance, ASecondStartHandsItsFilesToTheFirstAndEnds) {
     ASSERT_TRUE(third.process().waitForFinished(10000));
     EXPECT_EQ(third.process().exitCode(), 0);
     EXPECT_EQ(first.nextLine(), QStringLiteral("activate"));
+}
+
+TEST(SingleInstance, TheTokenASecondStartWasGivenServesTheFirstOnce) {
+    Start first({});
+    ASSERT_EQ(first.nextLine(), QStringLiteral("primary"));
+    ASSERT_EQ(first.nextLine(), QStringLiteral("launched"));
+
+    // A launcher on Wayland hands its activation token to the program it starts.
+    QProcessEnvironment environment = plainEnvironment();
+    environment.insert(QStringLiteral("XDG_ACTIVATION_TOKEN"), QStringLiteral("token-from-launcher"));
+    Start second({QStringLiteral("/data/a.zip")}, {}, environment);
+    ASSERT_TRUE(second.process().waitForFinished(10000));
+    EXPECT_EQ(first.nextLine(), QStringLiteral("open file:///data/a.zip"));
+    EXPECT_EQ(first.nextLine(), QStringLiteral("token token-from-launcher"));
+
+    // Without one, nothing is left over from the start before.
+    Start third({QStringLiteral("/data/b.zip")});
+    ASSERT_TRUE(third.process().waitForFinished(10000));
+    EXPECT_EQ(first.nextLine(), QStringLiteral("open file:///data/b.zip"));
+    Start fourth({QStringLiteral("/data/c.zip")});
+    ASSERT_TRUE(fourth.process().waitForFinished(10000));
+    EXPECT_EQ(first.nextLine(), QStringLiteral("open file:///data/c.zip"));
+}
+
+TEST(ActivationToken, ServesOnceAndPrefersTheWaylandToken) {
+    using platform::ActivationToken;
+    ActivationToken::offer(QVariantMap{{QStringLiteral("desktop-startup-id"), QStringLiteral("x11-id")},
+                                       {QStringLiteral("activation-token"), QStringLiteral("wl-token")}});
+    EXPECT_EQ(ActivationToken::take(), QStringLiteral("wl-token"));
+    EXPECT_EQ(ActivationToken::take(), QString());
+    ActivationToken::offer(QVariantMap{{QStringLiteral("desktop-startup-id"), QStringLiteral("x11-id")}});
+    EXPECT_EQ(ActivationToken::take(), QStringLiteral("x11-id"));
+    // A request without a token drops the one an earlier request left.
+    ActivationToken::offer(QStringLiteral("earlier"));
+    ActivationToken::offer(QVariantMap{});
+    EXPECT_EQ(ActivationToken::take(), QString());
 }
 
 TEST(SingleInstance, TheNameIsFreedWhenTheInstanceEnds) {

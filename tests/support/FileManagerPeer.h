@@ -18,14 +18,21 @@ public:
         QMutexLocker lock(&m_mutex);
         return m_shown;
     }
+    /// The startup id (the activation token) of each call, in order.
+    QStringList startupIds() const {
+        QMutexLocker lock(&m_mutex);
+        return m_startupIds;
+    }
 public Q_SLOTS:
-    void ShowItems(const QStringList& uris, const QString&) {
+    void ShowItems(const QStringList& uris, const QString& startupId) {
         QMutexLocker lock(&m_mutex);
         m_shown << uris;
+        m_startupIds << startupId;
     }
     void ShowFolders(const QStringList&, const QString&) {}
 
 private:
     mutable QMutex m_mutex;
     QStringList m_shown;
+    QStringList m_startupIds;
 };

@@ -2,6 +2,7 @@
 
 #include "app/Common/Settings/LocalizedString.h"
 #include "app/Common/Settings/QNDefaults.h"
+#include "platform/core/ActivationToken.h"
 #include "platform/core/UserNotifications.h"
 #include "platform/core/Workspace.h"
 
@@ -167,11 +168,17 @@ void NotificationsManager::handleActivation(const QString& key, const QVariantMa
     if (!category)
         return;
     const QNUserNotificationCategory::Activation activation = category->activation(key);
+    const QString path = stringValue(userInfo, pathKey);
+    const bool reveals =
+        !path.isEmpty() && (activation.action == ArchiveIdentifier || activation.action == ExtractIdentifier);
+    // The press's token lets the window that answers it take the focus: the file manager's when
+    // it shows the result, which the user asked to see, else ours.
+    if (!reveals)
+        platform::ActivationToken::offer(activationToken);
     if (activation.bringsForward)
         Q_EMIT openMainWindowRequested(activationToken);
-    const QString path = stringValue(userInfo, pathKey);
-    if (path.isEmpty())
+    if (!reveals)
         return;
-    if (activation.action == ArchiveIdentifier || activation.action == ExtractIdentifier)
-        platform::Workspace::revealItems({QUrl::fromLocalFile(path)});
+    platform::ActivationToken::offer(activationToken);
+    platform::Workspace::revealItems({QUrl::fromLocalFile(path)});
 }

@@ -1,6 +1,7 @@
 #include "app/Promotion/StartUpPromotion/StartUpPromotionWindowController.h"
 
 #include "platform/core/Workspace.h"
+#include "platform/widgets/WindowActivation.h"
 #include "ui_StartUpPromotionWindow.h"
 
 #include <QPixmap>
@@ -42,9 +43,7 @@ void StartUpPromotionWindowController::showWindow() {
     // A later promotion in the same run shows its own texts, not the first one's.
     if (loaded)
         setUpUI();
-    m_window->show();
-    m_window->raise();
-    m_window->activateWindow();
+    platform::WindowActivation::bringForward(m_window.get());
 }
 
 void StartUpPromotionWindowController::clickDownload() {

@@ -15,6 +15,7 @@
 #include "archive/QNFileControl.h"
 #include "platform/core/AppGroupSuite.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/widgets/WindowActivation.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -26,11 +27,8 @@
 namespace {
 
 void activateApplication(QWidget* page) {
-    if (QWidget* window = page->window()) {
-        window->show();
-        window->raise();
-        window->activateWindow();
-    }
+    if (QWidget* window = page->window())
+        platform::WindowActivation::bringForward(window);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "app/Controls/BundleResources.h"
 #include "app/Controls/WindowPlacement.h"
 #include "app/ViewControllers/Preferences/PreferenceTabViewController.h"
+#include "platform/widgets/WindowActivation.h"
 
 #include <QIcon>
 #include <QVBoxLayout>
@@ -30,6 +31,5 @@ void PreferenceWindowController::showWindow() {
     show();
     if (first)
         m_tabViewController->fitWindowToTab(m_tabViewController->currentWidget(), false);
-    raise();
-    activateWindow();
+    platform::WindowActivation::bringForward(this);
 }

@@ -4,6 +4,7 @@
 #include "app/Controls/BundleResources.h"
 #include "app/Controls/WindowPlacement.h"
 #include "app/ViewControllers/Tutorial/QNPageController.h"
+#include "platform/widgets/WindowActivation.h"
 
 #include <QIcon>
 #include <QVBoxLayout>
@@ -25,9 +26,7 @@ WelcomeWindowController::WelcomeWindowController(QWidget* parent)
 
 void WelcomeWindowController::showWindow() {
     controls::placeNewWindow(this);
-    show();
-    raise();
-    activateWindow();
+    platform::WindowActivation::bringForward(this);
 }
 
 } // namespace braxen

@@ -239,8 +239,10 @@ TEST_F(NotificationsFixture, AJobsThreadPostsAndTheApplicationsThreadAnswers) {
     press(m_server->last().id, QStringLiteral("ExtractIdentifier"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !m_fileManager->shown().isEmpty(); }, 10000));
     EXPECT_TRUE(onMainThread);
-    EXPECT_EQ(token, QStringLiteral("xdg-token")) << "the window may take the focus on Wayland";
+    EXPECT_EQ(token, QStringLiteral("xdg-token"));
     EXPECT_EQ(m_fileManager->shown(), QStringList{resultUri()});
+    // The result is what the user asked to see: the file manager's window takes the focus.
+    EXPECT_EQ(m_fileManager->startupIds(), QStringList{QStringLiteral("xdg-token")});
 }
 
 TEST(NotificationsWithoutServer, ShowingIsQuiet) {
