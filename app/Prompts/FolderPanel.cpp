@@ -2,6 +2,7 @@
 
 #include "app/Common/Settings/LocalizedString.h"
 #include "app/Common/Support/QNUtil.h"
+#include "platform/widgets/OpenPanel.h"
 #include "platform/widgets/Sheet.h"
 
 #include <QDir>
@@ -17,7 +18,7 @@ QString FolderPanel::openingFolder(const QString& startFolder) {
 
 QFileDialog* FolderPanel::choose(QWidget* parent, const Options& options, QObject* context,
                                  std::function<void(std::optional<QString> folder)> completion) {
-    auto* panel = new QFileDialog(parent ? parent->window() : nullptr);
+    auto* panel = new platform::OpenPanel(parent ? parent->window() : nullptr);
     panel->setObjectName(QStringLiteral("folderPanel"));
     // Qt's own panel behaves the same on every desktop and can be a sheet of our window.
     panel->setOption(QFileDialog::DontUseNativeDialog, true);

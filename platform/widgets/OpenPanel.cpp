@@ -1,6 +1,7 @@
 #include "platform/widgets/OpenPanel.h"
 
 #include <QFileInfo>
+#include <QSplitter>
 #include <algorithm>
 
 namespace platform {
@@ -23,6 +24,18 @@ void OpenPanel::accept() {
         }
     }
     QFileDialog::accept();
+}
+
+void OpenPanel::showEvent(QShowEvent* event) {
+    // Qt's own panel opens at its smallest, with a side bar too narrow for the places' names.
+    if (!m_roomGiven) {
+        m_roomGiven = true;
+        resize(size().expandedTo(QSize(760, 460)));
+        if (auto* splitter = findChild<QSplitter*>(QStringLiteral("splitter"));
+            splitter && splitter->count() == 2)
+            splitter->setSizes({180, width() - 180});
+    }
+    QFileDialog::showEvent(event);
 }
 
 } // namespace platform

@@ -4,9 +4,9 @@
 
 namespace platform {
 
-/// The application's one open panel. Set to choose several existing items (ExistingFiles), it
-/// takes folders among the chosen items as well as files: Open with a folder selected chooses
-/// that folder, while a double click still goes into it.
+/// The application's one open panel, for files and for folders. Set to choose several existing
+/// items (ExistingFiles), it takes folders among the chosen items as well as files: Open with a
+/// folder selected chooses that folder, while a double click still goes into it.
 class OpenPanel : public QFileDialog {
     Q_OBJECT
 public:
@@ -14,6 +14,12 @@ public:
 
 public Q_SLOTS:
     void accept() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool m_roomGiven = false;
 };
 
 } // namespace platform

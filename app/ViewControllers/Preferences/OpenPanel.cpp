@@ -1,5 +1,6 @@
 #include "app/ViewControllers/Preferences/OpenPanel.h"
 
+#include "platform/widgets/OpenPanel.h"
 #include "platform/widgets/Sheet.h"
 
 #include <QDir>
@@ -9,7 +10,7 @@ namespace preferences {
 
 QFileDialog* OpenPanel::present(QWidget* parent, QObject* context,
                                 std::function<void(std::optional<QString> folder)> completion) const {
-    auto* dialog = new QFileDialog(parent->window());
+    auto* dialog = new platform::OpenPanel(parent->window());
     dialog->setObjectName(QStringLiteral("openPanel"));
     // The desktop's own dialog would run its own loop and cannot be a sheet.
     dialog->setOption(QFileDialog::DontUseNativeDialog);
