@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -41,6 +42,11 @@ int main(int argc, char** argv) {
     // A file-size limit is a failed write, reported like a full disk, not a dead worker.
     std::signal(SIGXFSZ, SIG_IGN);
     std::setlocale(LC_ALL, "C.UTF-8");
+    // Archive times are local times. Without TZ the C library looks at /etc/localtime again for
+    // every one it converts, a file system call per entry of a listing; naming that file keeps
+    // the same zone and reads it once.
+    ::setenv("TZ", ":/etc/localtime", 0);
+    ::tzset();
     // Many directories may be held open at once while entries are written in parallel.
     rlimit limit;
     if (::getrlimit(RLIMIT_NOFILE, &limit) == 0) {
