@@ -4,10 +4,13 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <ctime>
 #include <libdeflate.h>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <zlib.h>
 
@@ -380,18 +383,31 @@ Result runZip(Job& job) {
     std::vector<std::thread> pool;
     for (unsigned t = 1; t < std::min<std::size_t>(threads, std::max<std::size_t>(files.size(), 1)); ++t)
         pool.emplace_back(work);
-    std::atomic<bool> running{true};
+    std::mutex reporting;
+    std::condition_variable workDone;
+    bool running = true;
     std::thread reporter([&] {
+        std::unique_lock lock(reporting);
         while (running) {
+            lock.unlock();
             job.progress(doneBytes);
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            lock.lock();
+            // The end of the work wakes it, so the job's end never waits for the next report.
+            if (workDone.wait_for(lock, std::chrono::milliseconds(100), [&] { return !running; }))
+                break;
+            lock.unlock();
             job.count(written, total);
+            lock.lock();
         }
     });
     work();
     for (auto& thread : pool)
         thread.join();
-    running = false;
+    {
+        const std::lock_guard lock(reporting);
+        running = false;
+    }
+    workDone.notify_one();
     reporter.join();
     if (wrongPassword)
         return {Outcome::WrongPassword, "wrong password"};
