@@ -7,6 +7,7 @@
 #include "tests/support/TestSession.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -241,9 +242,17 @@ TEST(QNMonitorDownloads, AFolderThatGoesAndComesBackAnnouncesAllItHolds) {
     ASSERT_TRUE(waitUntil([] { return monitor().downloadsZipFiles().isEmpty(); }));
     EXPECT_TRUE(monitor().isMonitoring());
 
+    // Finished long ago, so each is complete the moment it is seen: written one after another
+    // just now, a slow machine could see the first settled a tick before the last.
     const QString staging = TestSession::instance().makeFolder(QStringLiteral("staging"));
-    for (const char* name : {"old.zip", "one.7z", "two.tar", "readme.txt"})
-        write(staging + QLatin1Char('/') + QString::fromUtf8(name));
+    const QDateTime longAgo = QDateTime::currentDateTime().addSecs(-3600);
+    for (const char* name : {"old.zip", "one.7z", "two.tar", "readme.txt"}) {
+        const QString path = staging + QLatin1Char('/') + QString::fromUtf8(name);
+        write(path);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(longAgo, QFileDevice::FileModificationTime));
+    }
     ASSERT_TRUE(QDir().rename(staging, downloads.path));
 
     const auto seen = reports.waitFor(1);
