@@ -10,6 +10,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <map>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -88,23 +89,16 @@ void removeStaleTemporaries(const std::string& folder) {
         ::close(fd);
         return free;
     };
-    std::vector<std::string_view> tokens;
-    for (const std::string& name : ours)
-        if (std::find(tokens.begin(), tokens.end(), temporaryToken(name)) == tokens.end())
-            tokens.push_back(temporaryToken(name));
-    std::vector<std::string_view> stale;
-    for (const std::string_view token : tokens) {
-        // A running job holds its first temporary while it writes, and its last one while it puts
-        // the set in place; a set none of whose files is held belongs to a job that was killed.
-        const bool free = std::all_of(ours.begin(), ours.end(), [&](const std::string& name) {
-            return temporaryToken(name) != token || unheld(name);
-        });
-        if (free)
-            stale.push_back(token);
+    // A running job holds its first temporary while it writes, and its last one while it puts the
+    // set in place; a set none of whose files is held belongs to a job that was killed.
+    std::map<std::string_view, bool> setIsStale;
+    for (const std::string& name : ours) {
+        const auto set = setIsStale.try_emplace(temporaryToken(name), true).first;
+        set->second = set->second && unheld(name);
     }
     for (const std::string& name : ours) {
         struct stat info;
-        if (std::find(stale.begin(), stale.end(), temporaryToken(name)) != stale.end() &&
+        if (setIsStale.at(temporaryToken(name)) &&
             ::fstatat(dir, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
             info.st_uid == me)
             ::unlinkat(dir, name.c_str(), 0);
