@@ -386,18 +386,17 @@ Result runZip(Job& job) {
     std::mutex reporting;
     std::condition_variable workDone;
     bool running = true;
-    std::thread reporter([&] {
+    // The end of the work wakes the reporter, so the job's end never waits for its next report.
+    const auto workEnded = [&] {
         std::unique_lock lock(reporting);
-        while (running) {
-            lock.unlock();
+        return workDone.wait_for(lock, std::chrono::milliseconds(100), [&] { return !running; });
+    };
+    std::thread reporter([&] {
+        for (;;) {
             job.progress(doneBytes);
-            lock.lock();
-            // The end of the work wakes it, so the job's end never waits for the next report.
-            if (workDone.wait_for(lock, std::chrono::milliseconds(100), [&] { return !running; }))
+            if (workEnded())
                 break;
-            lock.unlock();
             job.count(written, total);
-            lock.lock();
         }
     });
     work();
