@@ -16,13 +16,14 @@ void WindowActivation::bringForward(QWidget* window) {
         window->show();
     window->raise();
     const QString token = ActivationToken::take();
-    const bool wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    const bool handOver =
+        !token.isEmpty() && QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
     // Qt's Wayland shell takes the token from the environment as the window asks for the focus,
     // and clears it; whatever it left is cleared here, so no program started later inherits it.
-    if (wayland && !token.isEmpty())
+    if (handOver)
         qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
     window->activateWindow();
-    if (wayland && !token.isEmpty())
+    if (handOver)
         qunsetenv("XDG_ACTIVATION_TOKEN");
 }
 

@@ -173,12 +173,13 @@ void NotificationsManager::handleActivation(const QString& key, const QVariantMa
         !path.isEmpty() && (activation.action == ArchiveIdentifier || activation.action == ExtractIdentifier);
     // The press's token lets the window that answers it take the focus: the file manager's when
     // it shows the result, which the user asked to see, else ours.
-    if (!reveals)
-        platform::ActivationToken::offer(activationToken);
-    if (activation.bringsForward)
+    if (activation.bringsForward) {
+        if (!reveals)
+            platform::ActivationToken::offer(activationToken);
         Q_EMIT openMainWindowRequested(activationToken);
-    if (!reveals)
-        return;
-    platform::ActivationToken::offer(activationToken);
-    platform::Workspace::revealItems({QUrl::fromLocalFile(path)});
+    }
+    if (reveals) {
+        platform::ActivationToken::offer(activationToken);
+        platform::Workspace::revealItems({QUrl::fromLocalFile(path)});
+    }
 }
