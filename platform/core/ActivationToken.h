@@ -18,6 +18,10 @@ public:
     static void offer(const QVariantMap& platformData);
     static void offer(const QString& token);
 
+    /// The platform data that hands this start's own tokens, as the desktop gave them, to the
+    /// instance that takes over its request.
+    static QVariantMap ofThisStart();
+
     /// The kept token, empty when there is none or it has grown stale; it is not given twice.
     static QString take();
 };

@@ -49,16 +49,6 @@ namespace {
 
 const QString applicationInterface = QStringLiteral("org.freedesktop.Application");
 
-// What the desktop gave this start to raise a window with, so the instance that takes over can.
-QVariantMap activationData() {
-    QVariantMap data;
-    if (const QByteArray token = qgetenv("XDG_ACTIVATION_TOKEN"); !token.isEmpty())
-        data.insert(QStringLiteral("activation-token"), QString::fromUtf8(token));
-    if (const QByteArray id = qgetenv("DESKTOP_STARTUP_ID"); !id.isEmpty())
-        data.insert(QStringLiteral("desktop-startup-id"), QString::fromUtf8(id));
-    return data;
-}
-
 // The running instance has another working folder: relative paths become absolute file URLs here.
 QString absoluteUrl(const QString& argument) {
     const QUrl url = QUrl::fromUserInput(argument, QDir::currentPath(), QUrl::AssumeLocalFile);
@@ -149,14 +139,14 @@ bool SingleInstance::handOffToRunningInstance(const QStringList& urls) const {
     if (urls.isEmpty()) {
         call = QDBusMessage::createMethodCall(m_name, objectPath(), applicationInterface,
                                               QStringLiteral("Activate"));
-        call << activationData();
+        call << ActivationToken::ofThisStart();
     } else {
         QStringList absolute;
         for (const QString& url : urls)
             absolute << absoluteUrl(url);
         call = QDBusMessage::createMethodCall(m_name, objectPath(), applicationInterface,
                                               QStringLiteral("Open"));
-        call << absolute << activationData();
+        call << absolute << ActivationToken::ofThisStart();
     }
     call.setAutoStartService(false);
     // The instance may still be starting; the request waits in its queue until it listens.
