@@ -1,7 +1,6 @@
 // Not a test: opens the preview window over a real archive, in every interface language, light
 // and dark, and grabs it to PNG files in the folder given as the first argument.
 #include "app/Common/Settings/QNDefaults.h"
-#include "app/Controls/NamedColor.h"
 #include "app/Preview/ArchiveEntryModel.h"
 #include "app/Preview/ArchiveOutlineView.h"
 #include "app/Preview/ArchivePreviewViewController.h"
@@ -15,7 +14,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QPainter>
-#include <QStyleFactory>
 #include <QTextStream>
 #include <QToolButton>
 
@@ -23,7 +21,6 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     TestSession::instance().setUp();
     QApplication app(argc, argv);
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     QDir().mkpath(out);
     const QString archive =

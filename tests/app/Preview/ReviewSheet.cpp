@@ -1,7 +1,6 @@
 // Not a test: grabs the review sheet into PNG files, in the light and the dark palette and in each
 // interface language, to be looked at. Run it with a throw-away HOME: it stores the language.
 #include "app/Common/Settings/QNDefaults.h"
-#include "app/Controls/NamedColor.h"
 #include "app/Preview/SecureExtractViewController.h"
 #include "tests/support/SheetAppearance.h"
 
@@ -9,13 +8,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStyleFactory>
 
 namespace {} // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("review-sheets");
     const QString extracted = folder + QStringLiteral("/Holiday photos 2024");
     const QStringList entries{

@@ -2,7 +2,6 @@
 // interface language, to be looked at. Run it with a throw-away HOME: it stores the language.
 #include "app/Common/Passwords/QNPasswordManager.h"
 #include "app/Common/Settings/QNDefaults.h"
-#include "app/Controls/NamedColor.h"
 #include "app/Prompts/ConfirmCompressionViewController.h"
 #include "app/Prompts/PasswordInputViewController.h"
 #include "app/Prompts/QNErrorAlert.h"
@@ -15,7 +14,6 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QStyleFactory>
 #include <QTest>
 
 namespace {
@@ -31,7 +29,6 @@ void save(QWidget* widget, const QString& folder, const QString& name) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("prompt-sheets");
     QDir().mkpath(folder);
     const QString deep =

@@ -2,17 +2,12 @@
 //     preferences-sheet OUTPUT_FOLDER
 // Runs in a temporary home of its own, so nothing of the user's settings is read or written.
 #include "app/Common/Settings/QNDefaults.h"
-#include "app/Controls/Appearance.h"
-#include "app/Controls/NamedColor.h"
 #include "app/ViewControllers/Preferences/PreferenceTabViewController.h"
 #include "app/ViewControllers/Preferences/PreferenceWindowController.h"
 #include "tests/support/SheetAppearance.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QPalette>
-#include <QStyle>
-#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -25,7 +20,6 @@ int main(int argc, char** argv) {
     qputenv("HOME", home.path().toUtf8());
     QDir().mkpath(home.path() + QStringLiteral("/Downloads"));
     QApplication app(argc, argv);
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     const QString output = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QDir().mkpath(output);
     QNDefaults::set(QString(home.path() + QStringLiteral("/Downloads")), QStringLiteral("DownloadFolder"));

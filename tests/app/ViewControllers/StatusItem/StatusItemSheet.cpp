@@ -3,7 +3,6 @@
 // Usage: statusitem-sheet OUTPUT-FOLDER
 
 #include "app/Common/Settings/QNDefaults.h"
-#include "app/Controls/NamedColor.h"
 #include "app/ViewControllers/StatusItem/QNAutoExtractViewController.h"
 #include "app/ViewControllers/StatusItem/QNMonitorSetupViewController.h"
 #include "app/ViewControllers/StatusItem/StatusItemController.h"
@@ -18,9 +17,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QMenu>
-#include <QPalette>
-#include <QStyle>
-#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -47,7 +43,6 @@ int main(int argc, char** argv) {
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
     QDir().mkpath(out.path());
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QNDefaults::set(true, QStringLiteral("MonitorDownloadFolder"));
 
     for (const QString& language :

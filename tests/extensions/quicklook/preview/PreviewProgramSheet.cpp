@@ -1,6 +1,5 @@
 // Not a test: opens the window of braxen-preview over a real archive, light and dark, and grabs
 // it to PNG files in the folder given as the first argument.
-#include "app/Controls/NamedColor.h"
 #include "app/Preview/ArchiveEntryModel.h"
 #include "app/Preview/ArchiveOutlineView.h"
 #include "app/Preview/ArchivePreviewViewController.h"
@@ -12,14 +11,12 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QStyleFactory>
 #include <QTextStream>
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     TestSession::instance().setUp();
     QApplication app(argc, argv);
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     QDir().mkpath(out);
     const QString archive =
