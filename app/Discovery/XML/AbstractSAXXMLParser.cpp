@@ -53,8 +53,12 @@ void AbstractSAXXMLParser::elementStarted(const QString& name, const QHash<QStri
 }
 
 void AbstractSAXXMLParser::charactersFound(const QString& text) {
-    if (SAXXMLParserElementObservation* observation = elementObservation(m_elementStack))
-        observation->innerText = observation->innerText.value_or(QString()) + text;
+    // Appended in place: the library hands text over in many small pieces (each "&lt;" is one).
+    if (SAXXMLParserElementObservation* observation = elementObservation(m_elementStack)) {
+        if (!observation->innerText)
+            observation->innerText.emplace();
+        observation->innerText->append(text);
+    }
 }
 
 bool AbstractSAXXMLParser::elementEnded(const QString& name) {
@@ -113,6 +117,13 @@ void characters(void* context, const xmlChar* text, int length) {
 // Character data inside CDATA sections is not part of an element's inner text.
 void ignoreCData(void*, const xmlChar*, int) {}
 
+// Even without this handler libxml2 would define the entity for the rest of the document, so a
+// declaration ends the parse before anything can refer to it.
+void refuseEntity(void* context, const xmlChar*, int, const xmlChar*, const xmlChar*, xmlChar*) {
+    parserOf(context)->entityDeclared();
+    xmlStopParser(static_cast<xmlParserCtxtPtr>(context));
+}
+
 } // namespace
 
 std::optional<discovery::Error> AbstractSAXXMLParser::parse(const QByteArray& data) {
@@ -127,22 +138,30 @@ std::optional<discovery::Error> AbstractSAXXMLParser::parse(const QByteArray& da
 }
 
 std::optional<discovery::Error> AbstractSAXXMLParser::parseCleaned(const QByteArray& data) {
-    // Only the callbacks named here: without entity declaration handlers no entity of the
-    // document is ever defined, so none can be expanded.
+    // Only the callbacks named here. No description has a use for entities, and a stranger's
+    // nested ones grow a few kilobytes into megabytes of text, so a declaration is refused.
     xmlSAXHandler handler{};
     handler.initialized = XML_SAX2_MAGIC;
     handler.startElementNs = startElement;
     handler.endElementNs = endElement;
     handler.characters = characters;
     handler.cdataBlock = ignoreCData;
+    handler.entityDecl = refuseEntity;
+    handler.unparsedEntityDecl = [](void* context, const xmlChar* name, const xmlChar* publicId,
+                                    const xmlChar* systemId, const xmlChar*) {
+        refuseEntity(context, name, 0, publicId, systemId, nullptr);
+    };
     xmlParserCtxtPtr context = xmlCreatePushParserCtxt(&handler, nullptr, nullptr, 0, nullptr);
     if (!context)
         return makeError(QStringLiteral("Parser failure"));
     context->_private = this;
+    m_refusedEntityDeclaration = false;
     xmlCtxtUseOptions(context, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     std::optional<discovery::Error> result = makeError(QStringLiteral("Parser failure"));
     const int status = xmlParseChunk(context, data.constData(), int(data.size()), 1);
-    if (status == 0 && context->wellFormed && !context->disableSAX) {
+    if (m_refusedEntityDeclaration) {
+        result = makeError(QStringLiteral("Entity declarations are not accepted"));
+    } else if (status == 0 && context->wellFormed && !context->disableSAX) {
         result.reset();
     } else if (const xmlError* error = xmlCtxtGetLastError(context); error && error->message) {
         discovery::Error parserError = makeError(QString::fromUtf8(error->message).trimmed());

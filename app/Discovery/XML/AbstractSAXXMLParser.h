@@ -31,6 +31,8 @@ public:
     void charactersFound(const QString& text);
     /// False when the end tag does not close the last open element.
     bool elementEnded(const QString& name);
+    /// The document declares an entity, which makes the run fail.
+    void entityDeclared() { m_refusedEntityDeclaration = true; }
 
     bool supportsNamespaces() const { return m_supportNamespaces; }
     const QStringList& elementStack() const { return m_elementStack; }
@@ -40,5 +42,6 @@ private:
 
     bool m_supportNamespaces;
     QStringList m_elementStack;
+    bool m_refusedEntityDeclaration = false;
     std::vector<std::unique_ptr<SAXXMLParserElementObservation>> m_elementObservations;
 };

@@ -86,6 +86,25 @@ TEST(AbstractSAXXMLParser, FailsOnBrokenOrHostileDocuments) {
     }
 }
 
+TEST(AbstractSAXXMLParser, RefusesADocumentThatDeclaresEntitiesBeforeAnyTextReachesAField) {
+    // An entity small enough for the library's own limits still names the device falsely, and
+    // a few of them nested grow ten kilobytes into megabytes of text.
+    const QList<QByteArray> documents{
+        "<?xml version=\"1.0\"?><!DOCTYPE root [<!ENTITY n \"Living Room\">]>"
+        "<root><device><friendlyName>&n;</friendlyName></device></root>",
+        "<!DOCTYPE root [<!ENTITY n \"Living Room\">]><root><device><friendlyName>TV"
+        "</friendlyName></device></root>",
+        "<!DOCTYPE root [<!ENTITY % p \"x\">]><root><device><friendlyName>TV</friendlyName>"
+        "</device></root>",
+    };
+    for (const QByteArray& document : documents) {
+        Collecting parser;
+        parser.watch("root/device/friendlyName", "name");
+        EXPECT_TRUE(parser.parse(document).has_value()) << document.constData();
+        EXPECT_TRUE(parser.seen.isEmpty()) << parser.seen.join(QLatin1Char('|')).toStdString();
+    }
+}
+
 TEST(XMLDocument, ResolvesPrefixesThroughTheRootsDeclarations) {
     auto parsed = XMLDocument::parse("<scpd xmlns=\"urn:schemas-upnp-org:service-1-0\" xmlns:x=\"urn:x\">"
                                      "<actionList><action><name>Play</name></action></actionList>"
