@@ -3,6 +3,7 @@
 #include "app/Discovery/KelvraSSDPDiscovery.h"
 #include "app/Promotion/PromoteRefloViewController.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/UsageReports.h"
 #include "platform/widgets/Popover.h"
 
 #include <QCoreApplication>
@@ -33,6 +34,11 @@ platform::Popover& PromoteRefloManager::popover() {
     if (!m_popover) {
         m_popover = std::make_unique<platform::Popover>();
         m_content = new PromoteRefloViewController();
+        // The manager is the content's only maker, so it is the one to hand its events on.
+        connect(m_content, &PromoteRefloViewController::usageEvent, this,
+                [](const QString& name, const QVariantMap& properties) {
+                    platform::UsageReports::event(name, properties);
+                });
         m_popover->setContent(m_content);
     }
     return *m_popover;

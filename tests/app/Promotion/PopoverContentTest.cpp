@@ -6,11 +6,15 @@
 #include "app/Promotion/PromoteStikkoViewController.h"
 #include "app/Promotion/ReferIOSViewController.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/UsageReports.h"
 #include "platform/widgets/Popover.h"
 #include "tests/app/Promotion/PromotionTestSupport.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -100,7 +104,25 @@ TEST(PromoteStikko, TheCheckBoxAndTheDownloadButtonActAsTheyShould) {
     }
 }
 
+// The usage file's events named "PromoteReflo", by their "Action".
+QStringList recordedRefloActions() {
+    QFile file(platform::UsageReports::filePath());
+    QStringList actions;
+    if (!file.open(QIODevice::ReadOnly))
+        return actions;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const QJsonObject event = QJsonDocument::fromJson(line).object();
+        if (event.value(QStringLiteral("event")).toString() == QLatin1String("PromoteReflo"))
+            actions << event.value(QStringLiteral("properties"))
+                           .toObject()
+                           .value(QStringLiteral("Action"))
+                           .toString();
+    }
+    return actions;
+}
+
 TEST(PromoteReflo, NeverRemindStopsTheSearchAndTryKeepsThePopover) {
+    platform::UsageReports::start(QStringLiteral("tester"), QStringLiteral("SE"));
     PromoteRefloManager& manager = PromoteRefloManager::shared();
     PromoteRefloViewController& content = manager.content();
     EXPECT_EQ(child<QLabel>(&content, "titleLabel")->text(), QStringLiteral("Show your screen on "))
@@ -127,4 +149,6 @@ TEST(PromoteReflo, NeverRemindStopsTheSearchAndTryKeepsThePopover) {
     QTest::mouseClick(never, Qt::LeftButton);
     EXPECT_EQ(QNDefaults::object(QStringLiteral("enableRefloMonitor")), QVariant(true));
     EXPECT_EQ(events.size(), 2) << "clearing it does nothing else";
+    // Both reach the usage log.
+    EXPECT_EQ(recordedRefloActions(), (QStringList{QStringLiteral("try"), QStringLiteral("neverRemind")}));
 }
