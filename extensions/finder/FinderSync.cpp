@@ -129,8 +129,12 @@ QList<FinderSync::MenuItem> FinderSync::menuForSelection(const QList<SelectedIte
                               ? QLatin1Char('"') + selection.constFirst().displayName + QLatin1Char('"')
                               : QString();
     QList<QUrl> urls;
-    for (const SelectedItem& item : selection)
+    for (const SelectedItem& item : selection) {
+        // The Trash and remote places hold nothing the application could read or write beside.
+        if (!item.url.isLocalFile())
+            return {};
         urls << item.url;
+    }
 
     const QString appName = localizedString(QStringLiteral("app.name"));
     const auto make = [&](WormMessageAction action, const QString& identifier, const QString& key,

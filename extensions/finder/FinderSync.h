@@ -44,7 +44,8 @@ public:
     /// The menu for the selection, with the hide switches read afresh from the shared settings.
     QList<MenuItem> menuForSelection(const QList<SelectedItem>& selection);
     /// The menu for the selection under the given switches: Extract and, for one item, Preview
-    /// when every item is an archive; Compress otherwise. Empty for an empty selection.
+    /// when every item is an archive; Compress otherwise. Empty for an empty selection and for
+    /// one that holds anything but local files (the Trash, a remote place).
     QList<MenuItem> menuForSelection(const QList<SelectedItem>& selection, const HiddenActions& hidden);
 
     /// Hands the selection to the application: a message on the channel when it runs and has

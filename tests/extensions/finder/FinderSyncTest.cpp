@@ -17,6 +17,12 @@ Item item(const QString& name) {
     return {QUrl::fromLocalFile(QStringLiteral("/data/") + name), name};
 }
 
+// An item of a location that is no local folder, as the file manager names it.
+Item at(const char* address) {
+    const QUrl url(QString::fromLatin1(address));
+    return {url, url.fileName()};
+}
+
 // An item of the expected menu: its action and its title.
 struct Expected {
     WormMessageAction action;
@@ -88,7 +94,12 @@ INSTANTIATE_TEST_SUITE_P(
             {item("my_file \"x\"\nline2.tar")},
             {.preview = true},
             {{WormMessageAction::extract, QStringLiteral("Braxen: Extract \"my_file \"x\"\nline2.tar\"")}}},
-        MenuCase{"nothing selected", {}, {}, {}}),
+        MenuCase{"nothing selected", {}, {}, {}},
+        // The application can neither read nor write there, so it is offered nothing.
+        MenuCase{"an archive in the Trash", {at("trash:///a.zip")}, {}, {}},
+        MenuCase{"a file on a remote location", {at("sftp://host/home/me/notes.txt")}, {}, {}},
+        MenuCase{"an archive on a network share", {at("smb://server/share/a.zip")}, {}, {}},
+        MenuCase{"a local archive beside a remote one", {item("a.zip"), at("sftp://host/b.zip")}, {}, {}}),
     [](const ::testing::TestParamInfo<MenuCase>& info) {
         std::string name;
         for (const char* c = info.param.what; *c; ++c)

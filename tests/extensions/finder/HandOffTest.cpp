@@ -176,6 +176,33 @@ TEST_P(LaunchingBraxen, FindsTheRequestParked) {
     expectParkedAndOpened();
 }
 
+// The Trash and remote places are no folders of ours: the plug-in offers nothing there, as the
+// application could neither read what it would be handed nor write beside it.
+TEST(PlugInMenu, IsOfferedOnlyForLocalFiles) {
+    const QString folder = TestSession::instance().makeFolder(QStringLiteral("local"));
+    const QString archive = folder + QStringLiteral("/a.zip");
+    QFile file(archive);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const auto menuFor = [](const QStringList& items) {
+        QProcess host;
+        host.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        host.start(TestSession::buildDir() + QStringLiteral("/tests/braxen-nautilus-host"),
+                   QStringList{TestSession::buildDir() + QStringLiteral("/lib/libbraxen-nautilus.so")} +
+                       items);
+        EXPECT_TRUE(host.waitForFinished(30000));
+        EXPECT_EQ(host.exitCode(), 0);
+        return QString::fromUtf8(host.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    };
+    EXPECT_EQ(menuFor({archive}).size(), 2);
+    EXPECT_EQ(menuFor({QUrl::fromLocalFile(archive).toString()}).size(), 2);
+    for (const QStringList& items : {QStringList{QStringLiteral("trash:///a.zip")},
+                                     QStringList{QStringLiteral("sftp://host/home/me/a.zip")},
+                                     QStringList{QStringLiteral("smb://server/share/notes.txt")},
+                                     QStringList{archive, QStringLiteral("trash:///b.zip")}})
+        EXPECT_TRUE(menuFor(items).isEmpty()) << items.join(QLatin1Char(' ')).toStdString();
+}
+
 std::string caseName(const ::testing::TestParamInfo<HandOffCase>& info) {
     return info.param.item;
 }

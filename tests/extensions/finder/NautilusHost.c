@@ -1,5 +1,6 @@
 /* Loads a file-manager module the way GNOME Files does, through the real libnautilus-extension:
  * braxen-nautilus-host MODULE [--activate NAME] FILE...
+ * A FILE is a path or a URI, such as one of the Trash ("trash:///a.zip").
  * It asks every menu provider of the module for the items of the files, prints one line per item
  * ("name<TAB>label", the label escaped as g_strescape does), then activates the named item and
  * keeps the main loop running a moment so that what the item sends leaves the process. */
@@ -24,9 +25,9 @@ static char* host_file_get_uri(NautilusFileInfo* info) {
     return g_file_get_uri(((HostFile*)info)->file);
 }
 static char* host_file_get_name(NautilusFileInfo* info) {
-    char* path = g_file_get_path(((HostFile*)info)->file);
-    char* name = g_filename_display_basename(path);
-    g_free(path);
+    char* base = g_file_get_basename(((HostFile*)info)->file);
+    char* name = g_filename_display_name(base ? base : "");
+    g_free(base);
     return name;
 }
 static GFile* host_file_get_location(NautilusFileInfo* info) {
@@ -120,7 +121,7 @@ int main(int argc, char** argv) {
     GList* files = NULL;
     for (int i = first; i < argc; i++) {
         HostFile* file = g_object_new(host_file_get_type(), NULL);
-        file->file = g_file_new_for_path(argv[i]);
+        file->file = g_file_new_for_commandline_arg(argv[i]);
         files = g_list_append(files, file);
     }
 
