@@ -25,6 +25,9 @@ void PasswordPrompt::present(const PasswordQuestion::Ptr& question, const QNFile
     sheet->cancelClosure = [question] { question->cancel(); };
     // The sheet is deleted with its window; a sheet that never finished answers as cancelled.
     question->cancelWhenDestroyed(sheet);
+    // A job that stops while it asks (its row removed, say) takes its sheet away; after an
+    // answer the sheet has closed already and this does nothing.
+    question->whenSettled(sheet, [sheet] { sheet->cancelAction(); });
     platform::Sheet::present(sheet, sheet, [question](int) { question->cancel(); });
 }
 

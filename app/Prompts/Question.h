@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace prompts {
 
@@ -80,6 +81,28 @@ public:
             m_connections << connection;
     }
 
+    /// Runs `work` on the main thread once the question is settled, however that came about
+    /// (a job's stop is seen only by the waiting thread); not once the context is gone.
+    void whenSettled(QObject* context, std::function<void()> work) {
+        std::function<void()> run = [guard = QPointer<QObject>(context), work = std::move(work)] {
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [guard, work] {
+                    if (guard)
+                        work();
+                },
+                Qt::QueuedConnection);
+        };
+        {
+            std::lock_guard lock(m_mutex);
+            if (!m_answer) {
+                m_whenSettled.push_back(std::move(run));
+                return;
+            }
+        }
+        run();
+    }
+
     /// Blocks the calling thread, which must not be the main thread, until the question is
     /// settled. `stopped` is looked at while waiting: once it holds, the question is cancelled.
     Answer wait(const std::function<bool()>& stopped = {}) {
@@ -94,12 +117,9 @@ public:
                                    [this] { return m_answer.has_value(); }))
                 break;
             lock.unlock();
-            const bool stop = stopped();
+            if (stopped())
+                cancel();
             lock.lock();
-            if (stop && !m_answer) {
-                m_answer = m_whenCancelled;
-                m_cancelled = true;
-            }
         }
         Answer result = *m_answer;
         lock.unlock();
@@ -134,15 +154,19 @@ private:
         : m_whenCancelled(std::move(whenCancelled)) {}
 
     bool settle(Answer value, bool cancelled) {
+        std::vector<std::function<void()>> whenSettled;
         {
             std::lock_guard lock(m_mutex);
             if (m_answer)
                 return false;
             m_answer = std::move(value);
             m_cancelled = cancelled;
+            whenSettled.swap(m_whenSettled);
         }
         m_settled.notify_all();
         disconnectAll();
+        for (const auto& run : whenSettled)
+            run();
         return true;
     }
 
@@ -162,4 +186,5 @@ private:
     std::optional<Answer> m_answer;
     bool m_cancelled = false;
     QList<QMetaObject::Connection> m_connections;
+    std::vector<std::function<void()>> m_whenSettled;
 };

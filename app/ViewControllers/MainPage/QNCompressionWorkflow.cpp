@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QThreadPool>
+#include <atomic>
 
 QNCompressionWorkflow::QNCompressionWorkflow(QNViewController* page)
     : QObject(page)
@@ -115,9 +116,11 @@ void QNCompressionWorkflow::compress(const QList<QNFile>& files, const QString& 
                 self->compressionProgressChanged(path, progress, *firstProgressSeen);
         });
     };
-    operation->compressionCompletionBlock = [self, path, restart = startDownloadMonitorIfNeeded](
-                                                bool succeeded, bool cancelled, QStringList paths,
-                                                std::shared_ptr<QNLABaseWrapper>) {
+    auto jobEnded = std::make_shared<std::atomic<bool>>(false);
+    operation->compressionCompletionBlock = [self, path, restart = startDownloadMonitorIfNeeded,
+                                             jobEnded](bool succeeded, bool cancelled, QStringList paths,
+                                                       std::shared_ptr<QNLABaseWrapper>) {
+        *jobEnded = true;
         QMetaObject::invokeMethod(qApp, [self, path, restart, succeeded, cancelled, paths] {
             if (self)
                 self->compressionCompleted(path, succeeded, cancelled, paths);
@@ -125,6 +128,18 @@ void QNCompressionWorkflow::compress(const QList<QNFile>& files, const QString& 
                 restart();
         });
     };
+    // Cancelled before it started (its row was removed), the job never completes: its path is
+    // free again and monitoring goes on all the same.
+    operation->setCompletionBlock([self, path, restart = startDownloadMonitorIfNeeded, jobEnded] {
+        if (*jobEnded)
+            return;
+        QMetaObject::invokeMethod(qApp, [self, path, restart] {
+            if (self)
+                self->m_unfinished.remove(path);
+            if (restart)
+                restart();
+        });
+    });
     m_page->operationQueueManager().actionQueue().addOperation(operation);
 }
 

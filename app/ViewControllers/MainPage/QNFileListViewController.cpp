@@ -1,5 +1,6 @@
 #include "app/ViewControllers/MainPage/QNFileListViewController.h"
 
+#include "app/Common/Operations/QNAsyncCompressionOperation.h"
 #include "app/Common/Operations/QNAsyncExtractionOperation.h"
 #include "app/Common/Operations/QNOperationQueueManager.h"
 #include "app/Common/Settings/LocalizedString.h"
@@ -259,16 +260,21 @@ void QNFileListViewController::selectRowsLater(const QList<int>& rows) {
     });
 }
 
-std::shared_ptr<QNAsyncExtractionOperation>
-QNFileListViewController::extractionOperationFor(const QNFile& file) const {
+std::vector<std::shared_ptr<QNAsyncOperation>>
+QNFileListViewController::operationsOf(const QNFile& file) const {
+    std::vector<std::shared_ptr<QNAsyncOperation>> found;
     if (!m_operationQueueManager)
-        return nullptr;
+        return found;
     for (const auto& operation : m_operationQueueManager->actionQueue().operations()) {
-        auto extraction = std::dynamic_pointer_cast<QNAsyncExtractionOperation>(operation);
-        if (extraction && extraction->qnFile() == file)
-            return extraction;
+        if (auto extraction = std::dynamic_pointer_cast<QNAsyncExtractionOperation>(operation)) {
+            if (extraction->qnFile() == file)
+                found.push_back(extraction);
+        } else if (auto compression = std::dynamic_pointer_cast<QNAsyncCompressionOperation>(operation)) {
+            if (file.tmpArchiveObject && compression->path() == file.tmpArchiveObject->path)
+                found.push_back(compression);
+        }
     }
-    return nullptr;
+    return found;
 }
 
 void QNFileListViewController::removeFiles(const QList<QNFile>& records) {
@@ -279,11 +285,11 @@ void QNFileListViewController::removeFiles(const QList<QNFile>& records) {
             metCompressing = true;
             continue;
         }
-        if (file.actionStatus == QNFileActionStatus::extracting) {
-            // A row whose operation has already left the queue has nothing left to stop.
-            if (auto operation = extractionOperationFor(file))
-                operation->cancel();
-        }
+        // A job whose row is gone must not go on: one still waiting never starts, and one that
+        // runs (or asks for its password) stops, so the archive the user took off the list is
+        // neither extracted nor deleted afterwards.
+        for (const auto& operation : operationsOf(file))
+            operation->cancel();
         m_model->removeRow(row);
     }
     if (metCompressing)
@@ -532,6 +538,10 @@ void QNFileListViewController::cancelExtraction(QNActionCell* cell) {
     const int row = rowOf(cell);
     if (row < 0)
         return;
-    if (auto operation = extractionOperationFor(files()[row]))
-        operation->cancel();
+    for (const auto& operation : operationsOf(files()[row])) {
+        if (std::dynamic_pointer_cast<QNAsyncExtractionOperation>(operation)) {
+            operation->cancel();
+            return;
+        }
+    }
 }

@@ -21,8 +21,8 @@ class QNFileListViewController;
 }
 
 /// The file list of the main window: one row per file the user added, per archive being
-/// extracted and per archive being created. It makes rows from URLs, removes them (cancelling
-/// an extraction, refusing a row being compressed), answers the context menu, the keys and
+/// extracted and per archive being created. It makes rows from URLs, removes them (stopping
+/// their jobs, refusing a row being compressed), answers the context menu, the keys and
 /// drops, and hands out the actions cell of each visible row.
 class QNFileListViewController : public QWidget, public QNActionCellDelegate {
     Q_OBJECT
@@ -98,7 +98,9 @@ private:
     void showContextMenu(const QPoint& position);
     void moveClickedFileToTrash();
     int rowOf(const QNActionCell* cell) const;
-    std::shared_ptr<class QNAsyncExtractionOperation> extractionOperationFor(const QNFile& file) const;
+    /// The queued or running operations of a row: its extractions, or the compression that
+    /// writes its archive.
+    std::vector<std::shared_ptr<class QNAsyncOperation>> operationsOf(const QNFile& file) const;
     void scheduleCellSync();
     void syncActionCells();
     void updateEmptyState();

@@ -8,6 +8,7 @@
 #include "app/Promotion/RatingViewController.h"
 #include "app/Promotion/ReferIOSViewController.h"
 #include "app/Prompts/ConfirmCompressionViewController.h"
+#include "app/Prompts/PasswordInputViewController.h"
 #include "app/ViewControllers/AppDelegate.h"
 #include "app/ViewControllers/MainPage/FileTableView.h"
 #include "app/ViewControllers/MainPage/QNCompressionWorkflow.h"
@@ -217,6 +218,77 @@ TEST_F(MainPageWorkflowTest, QueuedCompressionsOfOneNameWriteTheirOwnArchivesAnd
     EXPECT_EQ(zipEntries(second), QStringList{QStringLiteral("keep.txt")});
     EXPECT_EQ(restarts, 2);
     EXPECT_TRUE(m_fileManager->shown().isEmpty());
+}
+
+TEST_F(MainPageWorkflowTest, ARemovedRowStopsItsJobSoNothingIsWrittenSaidOrDeleted) {
+    auto* server = new NotificationServerPeer;
+    m_peer.serve(server, NotificationServerPeer::path, NotificationServerPeer::service);
+    QNDefaults::set(true, QStringLiteral("SendNotification"));
+    QNDefaults::set(true, QStringLiteral("DeleteArchiveFile"));
+    QNDefaults::set(false, QStringLiteral("OpenTargetExtractFolder"));
+    QNDefaults::set(false, QStringLiteral("OpenTargetCompressFolder"));
+    page->operationQueueManager().actionQueue().setMaxConcurrentOperationCount(1);
+    auto archive = [&](const QString& name, const QStringList& options) -> QString {
+        makeFile(folder, name + QStringLiteral(".txt"), name.toUtf8());
+        QProcess zip;
+        zip.setWorkingDirectory(folder);
+        zip.start(QStringLiteral("zip"),
+                  QStringList{QStringLiteral("-q")} + options +
+                      QStringList{name + QStringLiteral(".zip"), name + QStringLiteral(".txt")});
+        EXPECT_TRUE(zip.waitForFinished(10000) && zip.exitCode() == 0);
+        QFile::remove(folder + QLatin1Char('/') + name + QStringLiteral(".txt"));
+        return folder + QLatin1Char('/') + name + QStringLiteral(".zip");
+    };
+    // The locked archive's job holds the queue's one place while its password sheet is open.
+    const QString locked = archive(QStringLiteral("locked"), {QStringLiteral("-P"), QStringLiteral("pw")});
+    const QString waiting = archive(QStringLiteral("waiting"), {});
+    const QString last = archive(QStringLiteral("last"), {});
+    const QString source = makeFile(folder, QStringLiteral("source.txt"), "source");
+    const QMap<QString, QByteArray> before{{locked, contentOf(locked)}, {waiting, contentOf(waiting)}};
+    const QList<QNFile> files = listed({locked, waiting, last, source});
+    page->extraction()->extractTargetFiles(files.mid(0, 3));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return shownWidget<PasswordInputViewController>(QStringLiteral("PasswordInputViewController")) !=
+                   nullptr;
+        },
+        20000));
+    ASSERT_EQ(list->files()[0].actionStatus, QNFileActionStatus::extractionParsing);
+    ASSERT_EQ(list->files()[1].actionStatus, QNFileActionStatus::pending);
+    page->compression()->compress({files[3]}, folder + QStringLiteral("/New.zip"), QString());
+    ASSERT_EQ(list->files().size(), 5);
+    ASSERT_EQ(list->files()[4].actionStatus, QNFileActionStatus::pending);
+
+    // The waiting extraction and the waiting compression, then the job that asks.
+    table->clearSelection();
+    for (int row : {1, 4})
+        table->selectionModel()->select(table->model()->index(row, 0),
+                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QTest::keyClick(table, Qt::Key_Delete);
+    table->selectRow(0);
+    QTest::keyClick(table, Qt::Key_Delete);
+    ASSERT_EQ(list->files().size(), 2);
+
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return page->operationQueueManager().actionQueue().operationCount() == 0 && compressionsEnded() &&
+                   list->files()[0].actionStatus == QNFileActionStatus::extractingDone;
+        },
+        20000));
+    QTest::qWait(300);
+    EXPECT_EQ(shownWidget<PasswordInputViewController>(QStringLiteral("PasswordInputViewController")),
+              nullptr);
+    // Only the last archive was extracted, and only it was deleted and announced.
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("last.txt"), QStringLiteral("locked.zip"),
+                           QStringLiteral("source.txt"), QStringLiteral("waiting.zip")}));
+    for (auto it = before.begin(); it != before.end(); ++it)
+        EXPECT_EQ(contentOf(it.key()), it.value()) << it.key().toStdString();
+    ASSERT_EQ(server->shown().size(), 1);
+    EXPECT_TRUE(server->shown()[0].body.endsWith(QStringLiteral("last.txt")))
+        << server->shown()[0].body.toStdString();
+    // The paused download monitor starts again though the compression never ran.
+    EXPECT_EQ(restarts, 1);
 }
 
 TEST_F(MainPageWorkflowTest, AnArchiveThatCannotBeWrittenRemovesItsRowAndLeavesTheSourcesAlone) {
