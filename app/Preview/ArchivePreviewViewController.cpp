@@ -1,5 +1,6 @@
 #include "app/Preview/ArchivePreviewViewController.h"
 
+#include "app/Common/Operations/QNExtractionRequest.h"
 #include "app/Common/Passwords/QNPasswordManager.h"
 #include "app/Common/Settings/LocalizedString.h"
 #include "app/Common/Settings/QNDefaults.h"
@@ -17,7 +18,6 @@
 #include "app/Prompts/UnarchiveProgressViewController.h"
 #include "archive/QNFileControl.h"
 #include "archive/QNLAWrapper.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/core/UsageReports.h"
 #include "platform/core/Workspace.h"
 #include "platform/widgets/QuickLookView.h"
@@ -36,9 +36,6 @@
 #include <any>
 
 namespace {
-
-// Posted when a new password went into the password list; the password preferences listen.
-const QString savedNewPasswordToNoteNotification = QStringLiteral("SavedNewPasswordToNoteNotification");
 
 void say(const QString& line) {
     QTextStream(stdout) << line << Qt::endl;
@@ -147,10 +144,16 @@ ArchivePreviewViewController::ArchivePreviewViewController(std::shared_ptr<Previ
     outline->header()->resizeSection(ArchiveEntryModel::SizeColumn, 90);
     outline->header()->resizeSection(ArchiveEntryModel::TypeColumn, 150);
     outline->header()->setMinimumSectionSize(60);
-    connect(outline->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                if (current.isValid())
+    // Only a choice previews: Qt also makes a row current when the outline gets the focus, a
+    // popover closes or a search ends, and that row may be an entry of hundreds of megabytes.
+    connect(outline->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this, outline](const QItemSelection& selected) {
+                QItemSelectionModel* selection = outline->selectionModel();
+                const QModelIndex current = outline->currentIndex();
+                if (current.isValid() && selection->isRowSelected(current.row(), current.parent()))
                     previewSelectedItem(current.siblingAtColumn(0));
+                else if (!selected.isEmpty())
+                    previewSelectedItem(selected.indexes().last().siblingAtColumn(0));
             });
     connect(outline, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) {
         say(QStringLiteral("double click at row : %1 colum: %2").arg(index.row()).arg(index.column()));
@@ -345,30 +348,13 @@ void ArchivePreviewViewController::passwordWasWrong() {
 }
 
 void ArchivePreviewViewController::forgetBookPassword() {
-    if (m_memory != PasswordMemory::book || !m_previewFile || !m_previewFile->fileObject)
-        return;
-    auto& stack = QNPasswordManager::shared().stack();
-    const auto item =
-        stack.fetchPasswordItem(m_previewFile->fileObject->name(), m_previewFile->fileObject->size());
-    if (!item)
-        return;
-    stack.backgroundContext().performAndWait([&] { stack.backgroundContext().remove(item); });
-    stack.saveContext();
+    if (m_memory == PasswordMemory::book && m_previewFile)
+        QNExtractionRequest::forgetRememberedPassword(*m_previewFile);
 }
 
 void ArchivePreviewViewController::rememberPassword(const QString& password) {
-    if (m_memory != PasswordMemory::book || !m_previewFile || !m_previewFile->fileObject ||
-        password.isEmpty())
-        return;
-    const auto& file = *m_previewFile->fileObject;
-    QNPasswordManager::shared().updatePasswordWithUrl(file.url(), file.name(), file.size(), password);
-    auto& stack = QNPasswordManager::shared().stack();
-    if (stack.fetchPasswordNote(password))
-        return;
-    stack.backgroundContext().performAndWait(
-        [&] { stack.backgroundContext().insert<PassowrdNote>()->setPassword(password); });
-    stack.saveContext();
-    platform::NotificationCenter::defaultCenter().post(savedNewPasswordToNoteNotification);
+    if (m_memory == PasswordMemory::book && m_previewFile && !password.isEmpty())
+        QNExtractionRequest::rememberPassword(*m_previewFile, password);
 }
 
 // Filter and search -------------------------------------------------------------------------
@@ -425,8 +411,15 @@ void ArchivePreviewViewController::setUpPreviewView() {
         m_ui->previewLabel->raise();
         m_ui->progressCircle->raise();
     }
-    // Nothing is shown until an entry is chosen; the viewer only ever shows the cache.
+    // The archive is not known yet; the window shows it once it is (`showArchive()`).
     m_previewFileUrl.reset();
+    showPreview();
+}
+
+void ArchivePreviewViewController::showArchive() {
+    if (!m_previewFile || !m_previewFile->fileObject)
+        return;
+    m_previewFileUrl = m_previewFile->fileObject->url();
     showPreview();
 }
 
@@ -434,7 +427,10 @@ void ArchivePreviewViewController::showPreview() {
     if (!m_previewFileUrl)
         return;
     const QString path = m_previewFileUrl->toLocalFile();
-    if (m_rootItems && !m_rootItems->empty())
+    // Besides the archive itself, the viewer shows only what lies in the cache.
+    if (path == archivePath())
+        m_preview->setAllowedRoot(QString());
+    else if (m_rootItems && !m_rootItems->empty())
         m_preview->setAllowedRoot(EntryCopier::cacheFolder(archivePath(), *m_rootItems->front()));
     m_preview->showFile(path);
     previewLabel()->setVisible(false);
@@ -628,21 +624,15 @@ void ArchivePreviewViewController::beginExtractAll() {
 void ArchivePreviewViewController::extractAll(const std::optional<QUrl>& folder) {
     if (!folder || !m_previewFile || !m_previewFile->fileObject)
         return;
-    const auto& file = *m_previewFile->fileObject;
     auto wrapper = QNLAWrapper::create();
     wrapper->setDelegate(m_responder);
     wrapper->setArchiveTag(0);
     wrapper->setArchiveObject(*m_previewFile);
     m_knownPasswordOffered = false;
-
-    QNLAUnarchiveRequest request;
-    request.archivePath = file.path();
-    request.desDir = folder->toLocalFile();
-    if (m_memory == PasswordMemory::book) {
-        request.tryPasswords = QNPasswordManager::shared().retrievePasswordNotes();
-        request.pwd = QNPasswordManager::shared().retrievePasswordMatching(file.name(), file.size());
-    }
-    request.unlinkOnSuccess = QNDefaults::boolean(QStringLiteral("DeleteArchiveFile"), false);
+    const bool book = m_memory == PasswordMemory::book;
+    const QNExtractionRequest request = QNExtractionRequest::make(
+        *m_previewFile, folder->toLocalFile(), book ? QNExtractionRequest::bookPasswords() : QStringList(),
+        book ? QNExtractionRequest::Book::use : QNExtractionRequest::Book::none);
 
     // Cancel stops the job; the sheet goes when the job has ended.
     std::weak_ptr<QNLAWrapper> running = wrapper;
@@ -658,28 +648,26 @@ void ArchivePreviewViewController::extractAll(const std::optional<QUrl>& folder)
         say(QStringLiteral("parsed with: %1").arg(count));
     };
     handlers.progress = [sheet](double fraction, QNLAWrapper&) { sheet->progress(fraction); };
-    handlers.compelete = [self, sheet](bool succeeded, bool cancelled, std::optional<QString> resultPath,
-                                       QNLABaseWrapper& base) {
+    handlers.compelete = [self, sheet, request](bool succeeded, bool cancelled,
+                                                std::optional<QString> resultPath, QNLABaseWrapper& base) {
         sheet->dismiss();
         if (self)
-            self->extractAllCompleted(succeeded, cancelled, std::move(resultPath), base);
+            self->extractAllCompleted(request, succeeded, cancelled, std::move(resultPath), base);
     };
-    wrapper->unarchiveFile(std::move(request), std::move(handlers));
+    wrapper->unarchiveFile(request.libraryRequest(), std::move(handlers));
 }
 
-void ArchivePreviewViewController::extractAllCompleted(bool succeeded, bool cancelled,
-                                                       std::optional<QString> resultPath,
+void ArchivePreviewViewController::extractAllCompleted(const QNExtractionRequest& request, bool succeeded,
+                                                       bool cancelled, std::optional<QString> resultPath,
                                                        QNLABaseWrapper& wrapper) {
     if (cancelled)
         return;
-    if (succeeded && resultPath) {
+    const bool done = succeeded && resultPath;
+    if (const auto bookkeeping = request.passwordBookkeeping(done, wrapper))
+        bookkeeping();
+    if (done) {
         m_prompts->extractionFinished(true, *resultPath);
-        const auto pwd = wrapper.inputPwdStruct();
-        if (QNDefaults::boolean(QStringLiteral("kRememberUnarchivePassword"), false) && pwd &&
-            pwd->password && wrapper.archiveObject().type() == typeid(QNFile))
-            rememberPassword(*pwd->password);
-        if (QNDefaults::boolean(QStringLiteral("OpenTargetExtractFolder"), true))
-            platform::Workspace::revealItems({QUrl::fromLocalFile(*resultPath)});
+        QNExtractionRequest::reveal({QUrl::fromLocalFile(*resultPath)});
         return;
     }
     m_prompts->extractionFinished(false, archivePath());
@@ -715,22 +703,27 @@ void ArchivePreviewViewController::extractSelected(const std::optional<QUrl>& fo
     const Items entries = selectedEntries();
     if (entries.empty())
         return;
+    // What was written is shown at the end, selected in one window; without that, the folder
+    // opens at once.
+    if (!QNDefaults::boolean(QStringLiteral("OpenTargetExtractFolder"), true))
+        platform::Workspace::open(*folder);
     std::weak_ptr<PreviewPrompts> prompts = m_prompts;
     const QString folderPath = folder->toLocalFile();
-    writePromisedItem(entries, *folder, [prompts, folderPath](WriteResult result) {
-        const auto shown = prompts.lock();
-        if (!shown)
-            return;
-        if (std::holds_alternative<QNError>(result)) {
-            shown->extractionFinished(false, folderPath);
-            return;
-        }
-        const QUrl written = std::get<QUrl>(result);
-        if (QNDefaults::boolean(QStringLiteral("OpenTargetExtractFolder"), true))
-            platform::Workspace::revealItems({written});
-        shown->extractionFinished(true, written.toLocalFile());
-    });
-    platform::Workspace::open(*folder);
+    auto written = std::make_shared<QList<QUrl>>();
+    writePromisedItem(
+        entries, *folder,
+        [prompts, folderPath, written](WriteResult result) {
+            const auto shown = prompts.lock();
+            if (!shown)
+                return;
+            if (std::holds_alternative<QNError>(result)) {
+                shown->extractionFinished(false, folderPath);
+                return;
+            }
+            written->append(std::get<QUrl>(result));
+            shown->extractionFinished(true, written->last().toLocalFile());
+        },
+        [written] { QNExtractionRequest::reveal(*written); });
 }
 
 bool ArchivePreviewViewController::hasCompleteCopy(const Item& entry) const {
@@ -777,11 +770,15 @@ void ArchivePreviewViewController::copyIntoFolder(const Item::Ptr& entry, const 
 }
 
 void ArchivePreviewViewController::writePromisedItem(const Items& entries, const QUrl& folder,
-                                                     std::function<void(WriteResult)> completion) {
+                                                     std::function<void(WriteResult)> completion,
+                                                     std::function<void()> finished) {
     if (!completion)
         completion = [](WriteResult) {};
+    if (!finished)
+        finished = [] {};
     if (!m_previewFile) {
         completion(QNError::extractError);
+        finished();
         return;
     }
     Items setAside;
@@ -794,8 +791,10 @@ void ArchivePreviewViewController::writePromisedItem(const Items& entries, const
         else
             setAside.push_back(entry);
     }
-    if (setAside.empty())
+    if (setAside.empty()) {
+        finished();
         return;
+    }
     QStringList names;
     for (const auto& entry : setAside)
         names << entry->fullPath();
@@ -807,7 +806,7 @@ void ArchivePreviewViewController::writePromisedItem(const Items& entries, const
         if (const auto running = wrapper.lock())
             running->stopExtractSelectedEntries();
     };
-    job.done = [self, setAside, folder, completion](const QString&) {
+    job.done = [self, setAside, folder, completion, finished](const QString&) {
         if (!self)
             return;
         for (const auto& entry : setAside) {
@@ -816,12 +815,14 @@ void ArchivePreviewViewController::writePromisedItem(const Items& entries, const
             else
                 completion(QNError::copyFileError);
         }
+        finished();
     };
-    job.failed = [setAside, completion](bool stopped) {
-        if (stopped)
-            return; // the user's own choice; nothing to report
-        for (size_t at = 0; at < setAside.size(); ++at)
-            completion(QNError::extractError);
+    job.failed = [setAside, completion, finished](bool stopped) {
+        // A stop is the user's own choice; nothing to report.
+        if (!stopped)
+            for (size_t at = 0; at < setAside.size(); ++at)
+                completion(QNError::extractError);
+        finished();
     };
     extractEntries(setAside, std::move(job));
 }

@@ -22,6 +22,7 @@ class QLineEdit;
 class QMenu;
 class QAction;
 class QMimeData;
+struct QNExtractionRequest;
 class QProgressBar;
 class QSplitter;
 namespace platform {
@@ -94,6 +95,8 @@ public:
     /// Whether an audio or video entry gets the media player's banner over the viewer; on at start.
     void setShowsMediaBanner(bool shows) { m_showsMediaBanner = shows; }
 
+    /// Shows the archive itself in the viewer, as the window's pane does until an entry is chosen.
+    void showArchive();
     /// The file the viewer shows.
     const std::optional<QUrl>& previewFileUrl() const { return m_previewFileUrl; }
     /// Shows the entry of the row in the viewer, extracting it into the cache first.
@@ -112,9 +115,10 @@ public:
     using WriteResult = std::variant<QUrl, QNError>;
     /// Writes entries into a folder, from their copies in the cache, extracting those that
     /// have none. The completion runs once for every entry, after its copy was written or
-    /// failed; nothing runs for entries whose extraction the user stopped.
+    /// failed; nothing runs for entries whose extraction the user stopped. `finished` runs once
+    /// after the last of them.
     void writePromisedItem(const Items& entries, const QUrl& folder,
-                           std::function<void(WriteResult)> completion);
+                           std::function<void(WriteResult)> completion, std::function<void()> finished = {});
 
     /// The data of a drag of these entries: their files, written into the cache before
     /// anything is offered, as a URI list. None when the writing failed or was stopped.
@@ -159,8 +163,8 @@ private:
     void passwordWasWrong();
     void forgetBookPassword();
     void rememberPassword(const QString& password);
-    void extractAllCompleted(bool succeeded, bool cancelled, std::optional<QString> resultPath,
-                             QNLABaseWrapper& wrapper);
+    void extractAllCompleted(const QNExtractionRequest& request, bool succeeded, bool cancelled,
+                             std::optional<QString> resultPath, QNLABaseWrapper& wrapper);
     void copyIntoFolder(const Item::Ptr& entry, const QUrl& folder,
                         const std::function<void(WriteResult)>& completion);
     bool hasCompleteCopy(const Item& entry) const;

@@ -60,6 +60,7 @@ ArchivePreviewWindowController::show(const QNFile& file, std::shared_ptr<Preview
     auto* window = new ArchivePreviewWindowController(std::move(prompts));
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->m_content->setPreviewFile(file);
+    window->m_content->showArchive();
     controls::placeNewWindow(window);
     window->QWidget::show();
     window->m_content->loadPreview();

@@ -1,20 +1,11 @@
 #include "app/Preview/QNAfterExtractionSteps.h"
 
 #include "app/Common/Operations/ExtractedContent.h"
-#include "app/Common/Settings/QNDefaults.h"
+#include "app/Common/Operations/QNExtractionRequest.h"
 #include "app/Preview/SecureExtractViewController.h"
-#include "platform/core/Workspace.h"
 
 #include <QUrl>
 #include <QWidget>
-
-namespace {
-
-void reveal(const QString& path) {
-    platform::Workspace::revealItems({QUrl::fromLocalFile(path)});
-}
-
-} // namespace
 
 QNAfterExtractionSteps::QNAfterExtractionSteps(Page page, QObject* parent)
     : QObject(parent)
@@ -42,7 +33,7 @@ void QNAfterExtractionSteps::checkSuspiciousFiles(const std::optional<QString>& 
                     revealAfterReview(resultPath);
             });
     } else if (decision.reveal) {
-        reveal(*resultPath);
+        QNExtractionRequest::reveal({QUrl::fromLocalFile(*resultPath)});
     }
 }
 
@@ -52,6 +43,6 @@ QNAfterExtractionSteps::suspiciousFilePaths(const std::optional<QString>& result
 }
 
 void QNAfterExtractionSteps::revealAfterReview(const std::optional<QString>& resultPath) {
-    if (resultPath && QNDefaults::boolean(QStringLiteral("OpenTargetExtractFolder"), true))
-        reveal(*resultPath);
+    if (resultPath)
+        QNExtractionRequest::reveal({QUrl::fromLocalFile(*resultPath)});
 }

@@ -5,12 +5,8 @@
 #include <cstdio>
 
 QNAsyncExtractionOperation::QNAsyncExtractionOperation(Parameters parameters)
-    : m_qnFile(std::move(parameters.qnFile))
+    : m_request(std::move(parameters.request))
     , m_wrapper(QNLAWrapper::create())
-    , m_desDir(std::move(parameters.desDir))
-    , m_allSavedPasswords(std::move(parameters.allSavedPasswords))
-    , m_unlinkOnSuccess(parameters.unlinkOnSuccess)
-    , m_matchedPassword(std::move(parameters.matchedPassword))
     , m_delegate(std::move(parameters.delegate))
     , m_isPartOfVolume(parameters.isPartOfVolume) {}
 
@@ -29,8 +25,9 @@ void QNAsyncExtractionOperation::main() {
         return;
     }
     m_wrapper->setDelegate(m_delegate);
-    m_wrapper->setArchiveTag(m_qnFile.fileObject ? qint64(m_qnFile.fileObject->hash()) : 0);
-    m_wrapper->setArchiveObject(m_qnFile);
+    const QNFile& file = m_request.qnFile;
+    m_wrapper->setArchiveTag(file.fileObject ? qint64(file.fileObject->hash()) : 0);
+    m_wrapper->setArchiveObject(file);
     m_wrapper->setIsVolumes(m_isPartOfVolume);
     if (isCancelled()) {
         setState(State::finished);
@@ -51,12 +48,6 @@ void QNAsyncExtractionOperation::main() {
 
     const std::weak_ptr<QNAsyncExtractionOperation> weak =
         std::static_pointer_cast<QNAsyncExtractionOperation>(shared_from_this());
-    QNLAUnarchiveRequest request;
-    request.archivePath = m_qnFile.fileObject ? m_qnFile.fileObject->path() : QString();
-    request.desDir = m_desDir;
-    request.tryPasswords = m_allSavedPasswords;
-    request.pwd = m_matchedPassword;
-    request.unlinkOnSuccess = m_unlinkOnSuccess;
     QNLAUnarchiveHandlers handlers;
     handlers.archiveParsed = [weak](int count, QNLAWrapper&) {
         if (auto self = weak.lock())
@@ -71,7 +62,7 @@ void QNAsyncExtractionOperation::main() {
         if (auto self = weak.lock())
             self->handleCompletion(succeeded, cancelled, std::move(resultPath));
     };
-    m_wrapper->unarchiveFile(std::move(request), std::move(handlers));
+    m_wrapper->unarchiveFile(m_request.libraryRequest(), std::move(handlers));
 }
 
 void QNAsyncExtractionOperation::handleParsed(int count) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Common/Operations/QNAsyncOperation.h"
+#include "app/Common/Operations/QNExtractionRequest.h"
 #include "app/Common/Operations/QNFile.h"
 #include "archive/QNLAWrapper.h"
 
@@ -16,16 +17,9 @@
 class QNAsyncExtractionOperation : public QNAsyncOperation {
 public:
     struct Parameters {
-        /// The operation's own copy of the row's record.
-        QNFile qnFile;
-        /// The folder to extract into.
-        QString desDir;
-        /// The password the password book holds for this archive, if any.
-        std::optional<QString> matchedPassword;
-        /// Every password of the password book, to be tried.
-        QStringList allSavedPasswords;
-        /// Delete the archive after a successful extraction.
-        bool unlinkOnSuccess = false;
+        /// The archive (the operation's own copy of the row's record), the folder and the
+        /// passwords to try.
+        QNExtractionRequest request;
         bool isPartOfVolume = false;
         /// Answers the library's questions for this job.
         std::shared_ptr<QNLAWrapperDelegate> delegate;
@@ -40,9 +34,10 @@ public:
     explicit QNAsyncExtractionOperation(Parameters parameters);
     ~QNAsyncExtractionOperation() override;
 
-    const QNFile& qnFile() const { return m_qnFile; }
+    const QNExtractionRequest& request() const { return m_request; }
+    const QNFile& qnFile() const { return m_request.qnFile; }
     std::shared_ptr<QNLAWrapper> wrapper() const { return m_wrapper; }
-    QString desDir() const { return m_desDir; }
+    QString desDir() const { return m_request.desDir; }
 
     /// Runs on the main thread as the job starts.
     StartedParsingBlock startedParsingBlock;
@@ -62,12 +57,8 @@ protected:
     void main() override;
 
 private:
-    QNFile m_qnFile;
+    QNExtractionRequest m_request;
     std::shared_ptr<QNLAWrapper> m_wrapper;
-    QString m_desDir;
-    QStringList m_allSavedPasswords;
-    bool m_unlinkOnSuccess;
-    std::optional<QString> m_matchedPassword;
     std::shared_ptr<QNLAWrapperDelegate> m_delegate;
     bool m_isPartOfVolume;
     double m_lastProgress = 0;

@@ -2,8 +2,8 @@
 
 #include "app/Common/Notifications/NotificationsManager.h"
 #include "app/Common/Operations/QNAsyncExtractionOperation.h"
+#include "app/Common/Operations/QNExtractionRequest.h"
 #include "app/Common/Operations/QNOperationQueueManager.h"
-#include "app/Common/Passwords/QNPasswordManager.h"
 #include "app/Common/Settings/LocalizedString.h"
 #include "app/Common/Settings/QNDefaults.h"
 #include "app/Common/Support/AppLogger.h"
@@ -20,9 +20,7 @@
 #include "app/ViewControllers/MainPage/QNViewController.h"
 #include "archive/QNFileControl.h"
 #include "archive/QNLAWrapper.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/core/UsageReports.h"
-#include "platform/core/Workspace.h"
 #include "platform/widgets/Sheet.h"
 
 #include <QFileInfo>
@@ -31,46 +29,6 @@
 #include <cstdio>
 
 namespace {
-
-// The archive a password belongs to, as the password book knows it.
-struct BookKey {
-    QUrl url;
-    QString name;
-    qint64 size = 0;
-};
-
-// Records the password that opened the archive for it, and adds it to the password book when the
-// book lacks it.
-void rememberPassword(const BookKey& archive, const QString& password) {
-    QNPasswordManager& manager = QNPasswordManager::shared();
-    manager.updatePasswordWithUrl(archive.url, archive.name, archive.size, password);
-    QNCoreDataStack& stack = manager.stack();
-    bool saved = false;
-    // The look-up and the insert belong together, so that two jobs that end at once add one note.
-    stack.backgroundContext().performAndWait([&] {
-        if (stack.fetchPasswordNote(password))
-            return;
-        stack.backgroundContext().insert<PassowrdNote>()->setPassword(password);
-        saved = stack.saveContext();
-    });
-    if (saved)
-        platform::NotificationCenter::defaultCenter().post(SavedNewPasswordToNoteNotification);
-}
-
-// Deletes the password remembered for the archive, if any.
-void forgetRememberedPassword(const BookKey& archive) {
-    QNCoreDataStack& stack = QNPasswordManager::shared().stack();
-    stack.backgroundContext().performAndWait([&] {
-        if (const auto item = stack.fetchPasswordItem(archive.name, archive.size)) {
-            stack.backgroundContext().remove(item);
-            stack.saveContext();
-        }
-    });
-}
-
-BookKey bookKey(const QNFile& file) {
-    return {file.fileObject->url(), file.fileObject->name(), file.fileObject->size()};
-}
 
 // Whether the job found its password among those of the password book.
 bool triedPasswordBook(const std::shared_ptr<QNLABaseWrapper>& wrapper) {
@@ -86,8 +44,8 @@ QNExtractionWorkflow::QNExtractionWorkflow(QNViewController* page)
     , m_afterSteps(new QNAfterExtractionSteps(
           {page, [page] { return page->operationQueueManager().actionQueue().operationCount() == 0; },
            [this](const std::optional<QString>& targetPath) {
-               if (targetPath && QNDefaults::boolean(QStringLiteral("OpenTargetExtractFolder"), true))
-                   platform::Workspace::revealItems({QUrl::fromLocalFile(*targetPath)});
+               if (targetPath)
+                   QNExtractionRequest::reveal({QUrl::fromLocalFile(*targetPath)});
                // Counting writes the settings, which waits for a disk that the jobs keep busy.
                m_diskWrites.start([] { RatingPrompt::finishExtraction(std::nullopt); });
            }},
@@ -162,20 +120,14 @@ void QNExtractionWorkflow::extractionFolderChosen(const std::optional<QUrl>& fol
 }
 
 void QNExtractionWorkflow::batchExtract(const QList<QNFile>& files, const QUrl& destination) {
-    // Read once per run: a password saved while the run's jobs wait is not tried by them.
-    const QStringList saved = QNPasswordManager::shared().retrievePasswordNotes();
+    const QStringList saved = QNExtractionRequest::bookPasswords();
     QPointer<QNExtractionWorkflow> self(this);
     for (const QNFile& file : files) {
         QNAsyncExtractionOperation::Parameters parameters;
-        parameters.qnFile = file;
-        parameters.desDir = destination.toLocalFile();
-        const std::optional<QString> matched = QNPasswordManager::shared().retrievePasswordMatching(
-            file.fileObject->name(), file.fileObject->size());
-        parameters.matchedPassword = matched;
-        parameters.allSavedPasswords = saved;
-        parameters.unlinkOnSuccess = QNDefaults::boolean(QStringLiteral("DeleteArchiveFile"), false);
+        parameters.request = QNExtractionRequest::make(file, destination.toLocalFile(), saved);
         parameters.isPartOfVolume = file.isPartOfVolume;
         parameters.delegate = m_delegate;
+        const QNExtractionRequest request = parameters.request;
         auto operation = std::make_shared<QNAsyncExtractionOperation>(std::move(parameters));
         const size_t hash = file.fileObject->hash();
         // Every block comes back to the page's thread, and does nothing once the page is gone.
@@ -200,7 +152,7 @@ void QNExtractionWorkflow::batchExtract(const QList<QNFile>& files, const QUrl& 
             });
         };
         operation->extractionCompletionBlock =
-            [onPage, hash, matched](bool succeeded, bool cancelled, std::optional<QString> resultPath,
+            [onPage, hash, request](bool succeeded, bool cancelled, std::optional<QString> resultPath,
                                     std::shared_ptr<QNLABaseWrapper> wrapper) {
                 onPage([=](QNExtractionWorkflow* workflow) {
                     if (resultPath) {
@@ -223,7 +175,7 @@ void QNExtractionWorkflow::batchExtract(const QList<QNFile>& files, const QUrl& 
                     const auto row = workflow->indexOfFile(hash);
                     if (!row)
                         return;
-                    workflow->handleExtractResult(succeeded, cancelled, resultPath, *row, wrapper, matched);
+                    workflow->handleExtractResult(succeeded, cancelled, resultPath, *row, wrapper, request);
                     workflow->m_afterSteps->removeJunkFiles(resultPath);
                 });
             };
@@ -254,24 +206,15 @@ void QNExtractionWorkflow::setRow(int row, QNFileActionStatus status, double pro
 void QNExtractionWorkflow::handleExtractResult(bool succeeded, bool cancelled,
                                                const std::optional<QString>& resultPath, int row,
                                                const std::shared_ptr<QNLABaseWrapper>& wrapper,
-                                               const std::optional<QString>& matchedPassword) {
+                                               const QNExtractionRequest& request) {
+    if (wrapper && (succeeded || !cancelled))
+        if (auto bookkeeping = request.passwordBookkeeping(succeeded, *wrapper))
+            m_diskWrites.start(std::move(bookkeeping));
     if (succeeded) {
         platform::UsageReports::event(triedPasswordBook(wrapper)
                                           ? QStringLiteral("Extract_TryPasswordBook_Success")
                                           : QStringLiteral("Extract_Success"));
         setRow(row, QNFileActionStatus::extractingDone, 100, resultPath);
-        const std::optional<QNInputPwdStruct> pwd =
-            wrapper ? wrapper->inputPwdStruct() : std::optional<QNInputPwdStruct>();
-        const std::optional<QString> opened = pwd ? pwd->password : std::nullopt;
-        const QNFile& file = m_page->files()[row];
-        if (QNDefaults::boolean(QStringLiteral("kRememberUnarchivePassword"), false) && opened) {
-            m_diskWrites.start(
-                [key = bookKey(file), password = *opened] { rememberPassword(key, password); });
-        } else if (opened && matchedPassword && *matchedPassword != *opened) {
-            // The remembered password was refused before another one opened the archive; kept,
-            // it would be tried first every time.
-            m_diskWrites.start([key = bookKey(file)] { forgetRememberedPassword(key); });
-        }
     } else if (cancelled) {
         setRow(row, QNFileActionStatus::cancelled, 0);
     } else {
@@ -292,8 +235,6 @@ void QNExtractionWorkflow::handleExtractError(const std::shared_ptr<QNLABaseWrap
             platform::UsageReports::event(QStringLiteral("Extract_TryPasswordBook_Failed"));
         } else {
             platform::UsageReports::event(QStringLiteral("Extract_Password_Failed"));
-            // No password opened it, the remembered one included.
-            m_diskWrites.start([key = bookKey(file)] { forgetRememberedPassword(key); });
         }
         toast(localizedString(QStringLiteral("Error.Password")));
         return;

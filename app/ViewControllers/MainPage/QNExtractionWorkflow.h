@@ -11,6 +11,7 @@
 #include <optional>
 
 class QNAfterExtractionSteps;
+struct QNExtractionRequest;
 class QNLABaseWrapper;
 class QNLAWrapperDelegate;
 class QNViewController;
@@ -44,7 +45,7 @@ private:
     void setRow(int row, QNFileActionStatus status, double progress, std::optional<QString> resultPath = {});
     void handleExtractResult(bool succeeded, bool cancelled, const std::optional<QString>& resultPath,
                              int row, const std::shared_ptr<QNLABaseWrapper>& wrapper,
-                             const std::optional<QString>& matchedPassword);
+                             const QNExtractionRequest& request);
     void handleExtractError(const std::shared_ptr<QNLABaseWrapper>& wrapper, const QNFile& file);
     /// The operation of the file of that name has left the queue.
     void extractionOperationFinished(const QString& fileName);

@@ -21,6 +21,8 @@
 #include "tests/app/Preview/PreviewFixture.h"
 #include "tests/archive/read/ArchiveTestSupport.h"
 #include "tests/platform/QtPrinters.h"
+#include "tests/support/BusPeer.h"
+#include "tests/support/FileManagerPeer.h"
 #include "tests/support/TestSession.h"
 
 #include <QApplication>
@@ -226,6 +228,36 @@ TEST_F(PreviewWindowTest, ShowsTheSelectedEntryFromTheCache) {
     EXPECT_EQ(pane->kind(), platform::QuickLookView::Kind::Text);
 }
 
+TEST_F(PreviewWindowTest, ThePaneShowsTheArchiveUntilAnEntryIsChosen) {
+    const QString archive = QFileInfo(makeArchive(folder)).absoluteFilePath();
+    open(archive);
+    platform::QuickLookView* pane = content->preview();
+    EXPECT_EQ(pane->kind(), platform::QuickLookView::Kind::Summary);
+    EXPECT_EQ(pane->shownPath(), archive);
+
+    // Qt makes a row current, without selecting it, when the outline gets the focus, a popover
+    // closes or a search ends: nobody chose that entry, so nothing is extracted for it.
+    auto* outline = content->archiveContentListView();
+    const QModelIndex top = find(QStringLiteral("top.txt"));
+    outline->selectionModel()->setCurrentIndex(top, QItemSelectionModel::NoUpdate);
+    window->activateWindow();
+    outline->setFocus();
+    content->reloadOutline();
+    QTest::qWait(300);
+    const auto cached = EntryCopier::temporaryPath(archive, *model->itemAt(top));
+    ASSERT_TRUE(cached);
+    EXPECT_FALSE(QFileInfo::exists(*cached));
+    EXPECT_EQ(pane->shownPath(), archive);
+
+    // A click chooses it; clearing the selection leaves it on show.
+    QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, outline->visualRect(top).center());
+    ASSERT_TRUE(waitUntil([&] { return pane->kind() == platform::QuickLookView::Kind::Text; }));
+    EXPECT_EQ(pane->shownPath(), *cached);
+    outline->selectionModel()->clearSelection();
+    QTest::qWait(100);
+    EXPECT_EQ(pane->shownPath(), *cached);
+}
+
 TEST_F(PreviewWindowTest, OneMediaBannerFollowsTheShownEntry) {
     platform::UsageReports::start(QStringLiteral("tester"), QStringLiteral("SE"));
     const QString source = folder + QStringLiteral("/media");
@@ -287,6 +319,60 @@ TEST_F(PreviewWindowTest, ExtractSelectedWritesFoldersWholeAndNumbersEqualNames)
     EXPECT_EQ(numbered, (QStringList{u"from a\n"_qs, u"from b\n"_qs}));
     for (const QString& line : prompts->finished)
         EXPECT_TRUE(line.startsWith(u"ok:"_qs)) << line.toStdString();
+}
+
+TEST_F(PreviewWindowTest, ExtractSelectedShowsWhatItWroteInOneFileManagerWindow) {
+    BusPeer peer;
+    auto* fileManager = new FileManagerPeer;
+    peer.serve(fileManager, FileManagerPeer::path, FileManagerPeer::service);
+    // Opening a folder goes to the desktop's handler of folders: here one that notes it.
+    const QString opened = folder + u"/opened.log"_qs;
+    const QString home = TestSession::instance().home();
+    const QString handler = folder + u"/handler.sh"_qs;
+    QFile script(handler);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + opened.toUtf8() + "'\n");
+    script.close();
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QDir().mkpath(home + u"/.local/share/applications"_qs);
+    QFile entry(home + u"/.local/share/applications/braxen-test-folders.desktop"_qs);
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.write("[Desktop Entry]\nType=Application\nName=Folders\nExec=" + handler.toUtf8() +
+                " %U\nMimeType=inode/directory;\n");
+    entry.close();
+    QDir().mkpath(home + u"/.config"_qs);
+    QFile defaults(home + u"/.config/mimeapps.list"_qs);
+    ASSERT_TRUE(defaults.open(QIODevice::WriteOnly));
+    defaults.write("[Default Applications]\ninode/directory=braxen-test-folders.desktop\n");
+    defaults.close();
+
+    open(makeArchive(folder));
+    const QString target = TestSession::instance().makeFolder(QStringLiteral("one window"));
+    prompts->folder = QUrl::fromLocalFile(target);
+    select({QStringLiteral("top.txt"), QStringLiteral("a/x.txt"), QStringLiteral("b/x.txt")});
+    QTest::mouseClick(window->extractSelectedButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return prompts->finished.size() == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return !fileManager->startupIds().isEmpty(); }, 10000));
+    QTest::qWait(1000);
+    auto uri = [&](const QString& name) {
+        return QUrl::fromLocalFile(target + QLatin1Char('/') + name).toString(QUrl::FullyEncoded);
+    };
+    QStringList shown = fileManager->shown();
+    shown.sort();
+    EXPECT_EQ(fileManager->startupIds().size(), 1);
+    EXPECT_EQ(shown, (QStringList{uri(u"top.txt"_qs), uri(u"x 2.txt"_qs), uri(u"x.txt"_qs)}));
+    EXPECT_FALSE(QFile::exists(opened)) << readAll(opened).toStdString();
+
+    // With revealing off, the folder itself opens, and nothing is selected in it.
+    QNDefaults::set(false, QStringLiteral("OpenTargetExtractFolder"));
+    select({QStringLiteral("top.txt")});
+    content->extractSelected(QUrl::fromLocalFile(target));
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(opened); }, 15000));
+    QNDefaults::set(true, QStringLiteral("OpenTargetExtractFolder"));
+    const QString line = readAll(opened).trimmed();
+    EXPECT_TRUE(line == target || QUrl(line).toLocalFile() == target) << line.toStdString();
+    EXPECT_EQ(fileManager->startupIds().size(), 1);
+    QFile::remove(defaults.fileName());
 }
 
 TEST_F(PreviewWindowTest, AFailedCopyIsReportedAsAFailure) {
@@ -390,13 +476,14 @@ TEST_F(PreviewWindowTest, ABookPasswordThatWorksIsUsedWithoutAPromptAndATypedOne
 }
 
 TEST_F(PreviewWindowTest, DecliningThePasswordLeavesThePaneAsItWas) {
-    open(makeArchive(folder, QStringLiteral("secret")));
+    const QString archive = QFileInfo(makeArchive(folder, QStringLiteral("secret"))).absoluteFilePath();
+    open(archive);
     select({QStringLiteral("top.txt")});
     ASSERT_TRUE(waitUntil([&] { return passwordPrompt() != nullptr; }));
     QTest::mouseClick(passwordPrompt()->findChild<QPushButton*>(QStringLiteral("alertButton1")),
                       Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return !content->progressCircle()->isVisible(); }));
-    EXPECT_EQ(content->preview()->kind(), platform::QuickLookView::Kind::Empty);
+    EXPECT_EQ(content->preview()->shownPath(), archive);
     EXPECT_FALSE(content->previewWrapper()->isStopExtract()); // ready for the next entry
     EXPECT_EQ(passwordPrompt(), nullptr);
 }

@@ -294,7 +294,7 @@ TEST_F(MainWindowTest, RemovingAnExtractingRowCancelsItsOperation) {
     auto blocker = std::make_shared<BlockingOperation>();
     queue.addOperation(blocker);
     auto operation = std::make_shared<QNAsyncExtractionOperation>(
-        QNAsyncExtractionOperation::Parameters{.qnFile = list->files()[0], .desDir = folder});
+        QNAsyncExtractionOperation::Parameters{.request = {.qnFile = list->files()[0], .desDir = folder}});
     queue.addOperation(operation);
 
     list->removeFiles({list->files()[0]});

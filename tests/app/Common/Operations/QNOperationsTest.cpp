@@ -302,7 +302,7 @@ TEST(QNAsyncExtractionOperation, ExtractsARealArchiveAndReportsInOrder) {
 
     ExtractionJournal journal;
     const QNFile file = record(folder + "/docs.zip");
-    auto operation = extraction({file, folder + "/out", std::nullopt, {}, false, false, {}}, journal);
+    auto operation = extraction({{.qnFile = file, .desDir = folder + "/out"}}, journal);
     QNOperationQueueManager manager;
     manager.actionQueue().addOperation(operation);
     ASSERT_TRUE(QTest::qWaitFor([&] { return journal.events.contains(QStringLiteral("platform")); }, 30000));
@@ -325,8 +325,9 @@ TEST(QNAsyncExtractionOperation, ExtractsARealArchiveAndReportsInOrder) {
 
 TEST(QNAsyncExtractionOperation, ProgressPassesOnlyGrowthOfMoreThanOneThousandth) {
     ExtractionJournal journal;
-    auto operation =
-        extraction({record(QStringLiteral("/nowhere/a.zip")), QStringLiteral("/nowhere")}, journal);
+    auto operation = extraction(
+        {{.qnFile = record(QStringLiteral("/nowhere/a.zip")), .desDir = QStringLiteral("/nowhere")}},
+        journal);
     for (const double fraction : {0.001, 0.0011, 0.0011, 0.0015, 0.0022, 0.5, 0.4, 0.5, 1.0})
         operation->handleProgress(fraction);
     EXPECT_EQ(journal.progress, (std::vector<double>{0.0011, 0.0022, 0.5, 1.0}));
@@ -343,7 +344,7 @@ TEST(QNAsyncExtractionOperation, CancelledWhileWaitingNeverReachesTheLibrary) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return blocker->isExecuting(); }));
 
     ExtractionJournal journal;
-    auto operation = extraction({record(folder + "/w.zip"), folder + "/out"}, journal);
+    auto operation = extraction({{.qnFile = record(folder + "/w.zip"), .desDir = folder + "/out"}}, journal);
     queue.addOperation(operation);
     operation->cancel();
     blocker->complete();
@@ -362,9 +363,12 @@ TEST(QNAsyncExtractionOperation, CancelledWhileRunningStaysUntilTheJobCompletesC
 
     auto delegate = std::make_shared<HeldDelegate>();
     ExtractionJournal journal;
-    auto operation = extraction(
-        {record(folder + "/locked.zip"), folder + "/out", std::nullopt, {"wrong"}, false, false, delegate},
-        journal);
+    auto operation = extraction({{.qnFile = record(folder + "/locked.zip"),
+                                  .desDir = folder + "/out",
+                                  .allSavedPasswords = {"wrong"}},
+                                 false,
+                                 delegate},
+                                journal);
     QNOperationQueueManager manager;
     manager.actionQueue().addOperation(operation);
     ASSERT_TRUE(QTest::qWaitFor([&] { return delegate->asked(); }, 30000));

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "app/Common/Operations/QNFile.h"
+#include "archive/QNLAWrapper.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <functional>
+#include <optional>
+
+/// One extraction of one archive, as the main page's action queue and the archive preview both
+/// ask for it: what the library is asked (the folder, the passwords to try, whether the archive
+/// goes afterwards), what the outcome means for the password book, and the reveal of what was
+/// written. A setting read here reaches every extraction at once.
+struct QNExtractionRequest {
+    /// Whether the request reads and writes the password book; a preview outside the
+    /// application keeps nothing.
+    enum class Book { use, none };
+
+    QNFile qnFile;
+    /// The folder to extract into.
+    QString desDir;
+    /// The password the password book remembers for this archive, if any; tried first.
+    std::optional<QString> matchedPassword;
+    /// The password that opened the archive before, in a preview window; tried before all.
+    std::optional<QString> openedPassword;
+    /// Every password of the password book, tried after the known one.
+    QStringList allSavedPasswords;
+    /// "DeleteArchiveFile": the archive is deleted after a success.
+    bool unlinkOnSuccess = false;
+    Book book = Book::use;
+
+    /// The passwords of the password book; read once for a run of extractions, so that a
+    /// password saved while its jobs wait is not tried by them.
+    static QStringList bookPasswords();
+    /// The request for an archive, with the settings as they are now.
+    static QNExtractionRequest make(const QNFile& archive, const QString& destination,
+                                    const QStringList& bookPasswords, Book book = Book::use,
+                                    std::optional<QString> opened = std::nullopt);
+
+    QNLAUnarchiveRequest libraryRequest() const;
+
+    /// What the end of the job writes into the password book: with "kRememberUnarchivePassword"
+    /// on, the password that opened the archive is remembered for it and added to the book; a
+    /// remembered password that no longer opens it is forgotten. The work waits for the disk, so
+    /// the caller picks the thread; none when there is nothing to write.
+    std::function<void()> passwordBookkeeping(bool succeeded, const QNLABaseWrapper& wrapper) const;
+
+    /// Remembers the password that opened the archive for it, and adds it to the password book
+    /// when the book lacks it. Waits for the disk.
+    static void rememberPassword(const QNFile& archive, const QString& password);
+    /// Forgets the password remembered for the archive, if any. Waits for the disk.
+    static void forgetRememberedPassword(const QNFile& archive);
+
+    /// Shows what an extraction wrote, selected in one file-manager window, when
+    /// "OpenTargetExtractFolder" is on.
+    static void reveal(const QList<QUrl>& written);
+};
