@@ -4,6 +4,7 @@
 #include "archive/read/SafeWriter.h"
 #include "platform/core/Types.h"
 #include "platform/gui/FileIcons.h"
+#include "resources/types/ArchiveTypes.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,14 +35,16 @@ QNFileControl& QNFileControl::sharedInstance() {
 }
 
 bool QNFileControl::checkNameTypeForArchive(const QString& pathOrName) {
-    const QString name = lowerName(pathOrName);
-    if (hasSuffix(name, {"zip",  "zipx", "7z",  "rar", "tar",  "gz",   "tgz", "bz2", "tbz",
-                         "tbz2", "xz",   "txz", "zst", "tzst", "lz4",  "z",   "taz", "lzma",
-                         "tlz",  "cab",  "lzh", "lha", "iso",  "cpio", "jar", "xar"}))
-        return true;
-    // Later volumes of a set: .z01, .r00, .001.
-    static const QRegularExpression volume(QStringLiteral("\\.(z\\d\\d|r\\d\\d|\\d{3})$"));
-    return volume.match(name).hasMatch();
+    // The extensions come from the table of archive types, with the volumes of a set (.z01,
+    // .r00, .001); a name that is only an extension (".zip") is none.
+    static const QRegularExpression archive(
+        QRegularExpression::anchoredPattern(
+            QStringLiteral(".+\\.(") +
+            QLatin1String(archivetypes::nameExtensionPattern.data(),
+                          qsizetype(archivetypes::nameExtensionPattern.size())) +
+            QStringLiteral(")")),
+        QRegularExpression::DotMatchesEverythingOption);
+    return archive.match(lowerName(pathOrName)).hasMatch();
 }
 
 bool QNFileControl::checkNameTypeForEXE(const QString& name) {

@@ -1,5 +1,7 @@
 #include "platform/gui/FileIcons.h"
 
+#include "resources/types/ArchiveTypes.h"
+
 #include <QMimeDatabase>
 #include <array>
 
@@ -52,14 +54,12 @@ FileKind FileIcons::kindOf(const QMimeType& type) {
                            "application/x-ms-dos-executable", "application/x-msdownload", "application/x-msi",
                            "application/x-sharedlib"}))
         return FileKind::Executable;
-    if (generic == QLatin1String("package-x-generic") ||
-        inheritsAny(type, {"application/zip", "application/x-7z-compressed", "application/x-tar",
-                           "application/gzip", "application/x-bzip", "application/x-bzip2",
-                           "application/x-xz", "application/zstd", "application/x-lzma", "application/x-lz4",
-                           "application/x-compress", "application/vnd.rar", "application/x-rar",
-                           "application/x-cpio", "application/vnd.ms-cab-compressed", "application/x-lha",
-                           "application/x-xar", "application/x-archive", "application/x-cd-image"}))
+    if (generic == QLatin1String("package-x-generic"))
         return FileKind::Archive;
+    // The types offered to the desktop as archives, from the table of archive types.
+    for (std::string_view archive : archivetypes::desktopMimeTypes)
+        if (type.inherits(QLatin1String(archive.data(), qsizetype(archive.size()))))
+            return FileKind::Archive;
     if (name.startsWith(QLatin1String("text/")) || type.inherits(QStringLiteral("text/plain")))
         return FileKind::Text;
     return FileKind::Generic;

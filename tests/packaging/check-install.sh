@@ -45,7 +45,7 @@ if [[ -e "$build/lib/libbraxen-nautilus.so" && ! -f "$root/$libdir/nautilus/exte
     fail "missing $libdir/nautilus/extensions-4/libbraxen-nautilus.so"
 fi
 if [[ -e "$build/bin/braxen-thumbnailer" ]]; then
-    cmp -s "$source_dir/packaging/braxen.thumbnailer" "$root/share/thumbnailers/braxen.thumbnailer" ||
+    cmp -s "$build/extensions/quicklook/thumbnail/braxen.thumbnailer" "$root/share/thumbnailers/braxen.thumbnailer" ||
         fail "missing share/thumbnailers/braxen.thumbnailer"
 fi
 

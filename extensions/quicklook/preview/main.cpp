@@ -3,6 +3,7 @@
 #include "app/Controls/Appearance.h"
 #include "archive/QNFileControl.h"
 #include "extensions/quicklook/preview/PreviewViewController.h"
+#include "resources/types/ArchiveTypes.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -12,38 +13,14 @@
 
 namespace {
 
-// The types the desktop entry offers the program for; a file of another type is still taken
-// when its name is that of an archive, since a volume or a renamed archive has no type of its own.
-const QStringList archiveTypes{QStringLiteral("application/zip"),
-                               QStringLiteral("application/x-7z-compressed"),
-                               QStringLiteral("application/vnd.rar"),
-                               QStringLiteral("application/x-tar"),
-                               QStringLiteral("application/gzip"),
-                               QStringLiteral("application/x-bzip"),
-                               QStringLiteral("application/x-xz"),
-                               QStringLiteral("application/zstd"),
-                               QStringLiteral("application/x-lzma"),
-                               QStringLiteral("application/x-lz4"),
-                               QStringLiteral("application/x-lzip"),
-                               QStringLiteral("application/x-compress"),
-                               QStringLiteral("application/x-cpio"),
-                               QStringLiteral("application/x-cd-image"),
-                               QStringLiteral("application/vnd.ms-cab-compressed"),
-                               QStringLiteral("application/x-arj"),
-                               QStringLiteral("application/x-lha"),
-                               QStringLiteral("application/x-archive"),
-                               QStringLiteral("application/x-rpm"),
-                               QStringLiteral("application/vnd.debian.binary-package"),
-                               QStringLiteral("application/x-xar"),
-                               QStringLiteral("application/x-java-archive"),
-                               QStringLiteral("application/x-apple-diskimage")};
-
+// A file of a type the desktop entry offers the program for is taken even when its name is no
+// archive's, since a renamed archive keeps its type; a volume has no type of its own, only a name.
 bool isArchive(const QString& path) {
     if (QNFileControl::checkNameTypeForArchive(path))
         return true;
     const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
-    for (const QString& archive : archiveTypes)
-        if (type.inherits(archive))
+    for (std::string_view archive : archivetypes::desktopMimeTypes)
+        if (type.inherits(QLatin1String(archive.data(), qsizetype(archive.size()))))
             return true;
     return false;
 }
