@@ -25,7 +25,7 @@ root="$stage$prefix"
 for file in \
     "$libexecdir/braxen/DorvelHelper" \
     share/applications/com.qn.Braxen.desktop \
-    share/applications/com.qn.Braxen.Preview.desktop \
+    share/applications/com.qn.BraxenPreview.desktop \
     share/dbus-1/services/com.qn.Braxen.service \
     share/metainfo/com.qn.Braxen.metainfo.xml \
     share/icons/hicolor/scalable/apps/com.qn.Braxen.svg; do

@@ -63,7 +63,7 @@ QStringList offeredTypes(const QString& builtFile) {
 TEST(ArchiveTypes, TheDesktopIsOfferedWhatTheNameTestTakes) {
     const QStringList offered = offeredTypes(QStringLiteral("packaging/com.qn.Braxen.desktop"));
     const std::string all = offered.join(QLatin1Char(';')).toStdString();
-    EXPECT_EQ(offeredTypes(QStringLiteral("packaging/com.qn.Braxen.Preview.desktop"))
+    EXPECT_EQ(offeredTypes(QStringLiteral("packaging/com.qn.BraxenPreview.desktop"))
                   .join(QLatin1Char(';'))
                   .toStdString(),
               all);

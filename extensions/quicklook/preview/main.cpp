@@ -35,7 +35,7 @@ int refuse(const QString& message) {
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("braxen-preview"));
-    QApplication::setDesktopFileName(QStringLiteral("com.qn.Braxen.Preview"));
+    QApplication::setDesktopFileName(QStringLiteral("com.qn.BraxenPreview"));
     applyDesktopAppearance(application);
 
     QCommandLineParser parser;

@@ -38,9 +38,10 @@ int run(const QStringList& arguments,
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
-// The arguments of the entry's Exec line, with its field codes filled in.
+// The arguments of the built entry's Exec line, with its field codes filled in.
 QStringList entryArguments(int size, const QString& input, const QString& output) {
-    QSettings entry(TestSession::sourceDir() + QStringLiteral("/packaging/braxen.thumbnailer"),
+    QSettings entry(TestSession::buildDir() +
+                        QStringLiteral("/extensions/quicklook/thumbnail/braxen.thumbnailer"),
                     QSettings::IniFormat);
     QStringList words =
         entry.value(QStringLiteral("Thumbnailer Entry/Exec")).toString().split(QLatin1Char(' '));
