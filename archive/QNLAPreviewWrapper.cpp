@@ -137,7 +137,7 @@ qnla::PasswordSequence QNLAPreviewWrapper::passwordSequence() {
     }
     return PasswordSequence(known, {}, [self = shared_from_this()] {
         const auto delegate = self->delegate();
-        return delegate ? delegate->loadPreviewNeedPassword(*self) : QString();
+        return QNPasswordAnswer::password(delegate ? delegate->loadPreviewNeedPassword(*self) : QString());
     });
 }
 

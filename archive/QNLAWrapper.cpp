@@ -1,7 +1,7 @@
 #include "archive/QNLAWrapper.h"
 
-QString QNLAWrapperDelegate::unarchiverNeedPassword(QNLAWrapper&) {
-    return {};
+QNPasswordAnswer QNLAWrapperDelegate::unarchiverNeedPassword(QNLAWrapper&) {
+    return QNPasswordAnswer::password({});
 }
 
 bool QNLAWrapperDelegate::unarchiverContinueWithError(QNLAWrapper&) {
@@ -55,10 +55,16 @@ bool QNLAWrapper::isTry() const {
     return m_isTry;
 }
 
-void QNLAWrapper::setIsCancel(bool value) {
-    m_isCancel = value;
+QStringList QNLAWrapper::untriedPasswords(const QStringList& candidates) const {
+    std::lock_guard lock(m_mutex);
+    QStringList untried;
+    for (const QString& candidate : candidates)
+        if (!candidate.isEmpty() && !m_tried.count(candidate.toStdString()) && !untried.contains(candidate))
+            untried.append(candidate);
+    return untried;
 }
 
-bool QNLAWrapper::isCancel() const {
-    return m_isCancel;
+void QNLAWrapper::noteTried(const std::string& password) {
+    std::lock_guard lock(m_mutex);
+    m_tried.insert(password);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "archive/QNPasswordAnswer.h"
+
 #include <QString>
 #include <QStringList>
 #include <any>
@@ -8,6 +10,8 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
+#include <string>
 
 class QNLAWrapper;
 
@@ -54,8 +58,8 @@ private:
 class QNLAWrapperDelegate {
 public:
     virtual ~QNLAWrapperDelegate() = default;
-    /// A password to try next; an empty string for none.
-    virtual QString unarchiverNeedPassword(QNLAWrapper& wrapper);
+    /// A password to try next, the password book to try, or a cancel of the job.
+    virtual QNPasswordAnswer unarchiverNeedPassword(QNLAWrapper& wrapper);
     /// Whether to go on with the rest of the archive after a damaged entry.
     virtual bool unarchiverContinueWithError(QNLAWrapper& wrapper);
     /// How many items are written so far, of how many the archive holds; on any thread.
@@ -128,8 +132,9 @@ public:
     /// Raised by the caller when a password question is answered from the password book.
     void setIsTry(bool value);
     bool isTry() const;
-    void setIsCancel(bool value);
-    bool isCancel() const;
+    /// Those of the candidates that this job has not tried yet, in their order; for a
+    /// password question, so that the password book is offered only while it holds one.
+    QStringList untriedPasswords(const QStringList& candidates) const;
 
 protected:
     QNLAWrapper() = default;
@@ -137,12 +142,13 @@ protected:
 private:
     void runUnarchive(const QNLAUnarchiveRequest& request, const QNLAUnarchiveHandlers& handlers);
     bool isVolumesHint() const;
+    void noteTried(const std::string& password);
 
     std::shared_ptr<QNLAWrapperDelegate> m_delegate;
     qint64 m_archiveTag = 0;
     bool m_isVolumesHint = false;
+    std::set<std::string> m_tried;
     std::atomic<bool> m_isStop{false};
     std::atomic<bool> m_isTry{false};
-    std::atomic<bool> m_isCancel{false};
     std::atomic<bool> m_started{false};
 };

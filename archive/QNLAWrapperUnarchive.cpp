@@ -62,7 +62,7 @@ void QNLAWrapper::runUnarchive(const QNLAUnarchiveRequest& request, const QNLAUn
 
     PasswordSequence passwords(request.pwd, request.tryPasswords, [self] {
         const auto delegate = self->delegate();
-        return delegate ? delegate->unarchiverNeedPassword(*self) : QString();
+        return delegate ? delegate->unarchiverNeedPassword(*self) : QNPasswordAnswer::password({});
     });
     std::optional<std::string> password = passwords.first();
     double lastProgress = -1;
@@ -104,8 +104,11 @@ void QNLAWrapper::runUnarchive(const QNLAUnarchiveRequest& request, const QNLAUn
             return complete(false, true, std::nullopt);
         if (run.outcome == Outcome::NeedPassword || run.outcome == Outcome::WrongPassword) {
             staging.reset();
+            // Before the next question, which offers only the book passwords not tried yet.
+            if (password)
+                noteTried(*password);
             password = passwords.next(password);
-            if (isStop())
+            if (isStop() || passwords.cancelled())
                 return complete(false, true, std::nullopt);
             if (!password) {
                 setInputPwdStruct(QNInputPwdStruct{std::nullopt, true});

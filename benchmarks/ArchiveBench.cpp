@@ -80,7 +80,9 @@ class BenchDelegate : public QNLAWrapperDelegate {
 public:
     explicit BenchDelegate(QString password)
         : m_password(std::move(password)) {}
-    QString unarchiverNeedPassword(QNLAWrapper&) override { return std::exchange(m_password, QString()); }
+    QNPasswordAnswer unarchiverNeedPassword(QNLAWrapper&) override {
+        return QNPasswordAnswer::password(std::exchange(m_password, QString()));
+    }
     bool unarchiverContinueWithError(QNLAWrapper&) override { return false; }
 
 private:

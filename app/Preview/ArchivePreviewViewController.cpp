@@ -104,11 +104,11 @@ ArchivePreviewViewController::ArchivePreviewViewController(std::shared_ptr<Previ
         },
         [this] { passwordWasWrong(); },
         // Asked on the job's thread, which the password sheet blocks until the person answers.
-        [prompts = m_prompts, presenter = QPointer<QWidget>(this)](QNLAWrapper& wrapper) -> QString {
+        [prompts = m_prompts, presenter = QPointer<QWidget>(this)](QNLAWrapper& wrapper) -> QNPasswordAnswer {
             const std::any object = wrapper.archiveObject();
             const QNFile* file = std::any_cast<QNFile>(&object);
             if (!file)
-                return {};
+                return QNPasswordAnswer::password({});
             return prompts->requestPasswordSynchronously(*file, wrapper.shared_from_this(), presenter);
         });
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { stopJobs(); });

@@ -28,18 +28,19 @@ QString PreviewPasswordResponder::loadPreviewNeedPassword(QNLAPreviewWrapper&) {
     return ask(Asker::preview);
 }
 
-QString PreviewPasswordResponder::unarchiverNeedPassword(QNLAWrapper& wrapper) {
+QNPasswordAnswer PreviewPasswordResponder::unarchiverNeedPassword(QNLAWrapper& wrapper) {
     const QString known = ask(Asker::extractAll);
     if (!known.isEmpty())
-        return known;
+        return QNPasswordAnswer::password(known);
     Prompter prompter;
     {
         std::lock_guard lock(m_mutex);
+        // The window went away while the job asked.
         if (m_detached || !m_owner)
-            return {};
+            return QNPasswordAnswer::cancel();
         prompter = m_prompter;
     }
-    return prompter ? prompter(wrapper) : QString();
+    return prompter ? prompter(wrapper) : QNPasswordAnswer::password({});
 }
 
 void PreviewPasswordResponder::passwordErrorOnPreviewExtraction(const QString&) {

@@ -21,14 +21,14 @@ public:
     using Answerer = std::function<void(Asker asker, std::function<void(QString password)> reply)>;
     /// Runs on the asking job thread when the answerer knows no password for an extract all,
     /// and waits there for the person's answer itself.
-    using Prompter = std::function<QString(QNLAWrapper& wrapper)>;
+    using Prompter = std::function<QNPasswordAnswer(QNLAWrapper& wrapper)>;
 
     PreviewPasswordResponder(QObject* owner, Answerer answerer, std::function<void()> wrongPassword,
                              Prompter prompter = {});
     ~PreviewPasswordResponder() override;
 
     QString loadPreviewNeedPassword(QNLAPreviewWrapper& wrapper) override;
-    QString unarchiverNeedPassword(QNLAWrapper& wrapper) override;
+    QNPasswordAnswer unarchiverNeedPassword(QNLAWrapper& wrapper) override;
     void passwordErrorOnPreviewExtraction(const QString& message) override;
 
     /// Answers every waiting question with none, and every later one at once.

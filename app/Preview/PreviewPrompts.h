@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Common/Support/QNError.h"
+#include "archive/QNPasswordAnswer.h"
 
 #include <QPointer>
 #include <QString>
@@ -30,10 +31,10 @@ public:
                              QObject* context, std::function<void(std::optional<QString> password)> done) = 0;
 
     /// Asks for the password of an extract-all job on the presenter's window, blocking the
-    /// calling job thread (never the main thread) until the person answers; empty for none.
-    virtual QString requestPasswordSynchronously(const QNFile& file,
-                                                 const std::shared_ptr<QNLAWrapper>& wrapper,
-                                                 QPointer<QWidget> presenter) = 0;
+    /// calling job thread (never the main thread) until the person answers or cancels.
+    virtual QNPasswordAnswer requestPasswordSynchronously(const QNFile& file,
+                                                          const std::shared_ptr<QNLAWrapper>& wrapper,
+                                                          QPointer<QWidget> presenter) = 0;
 
     /// Lets the user choose one folder; none when cancelled. Empty texts leave the sheet's own.
     virtual void chooseFolder(QWidget* window, const QString& message, const QString& prompt,

@@ -46,9 +46,8 @@ void StandardPreviewPrompts::askPassword(QWidget* window, const QString& fileNam
     });
 }
 
-QString StandardPreviewPrompts::requestPasswordSynchronously(const QNFile& file,
-                                                             const std::shared_ptr<QNLAWrapper>& wrapper,
-                                                             QPointer<QWidget> presenter) {
+QNPasswordAnswer StandardPreviewPrompts::requestPasswordSynchronously(
+    const QNFile& file, const std::shared_ptr<QNLAWrapper>& wrapper, QPointer<QWidget> presenter) {
     return PasswordPrompt::requestPasswordSynchronously(file, wrapper, std::move(presenter));
 }
 

@@ -9,8 +9,9 @@ public:
     void askPassword(QWidget* window, const QString& fileName, qint64 size, PasswordPurpose purpose,
                      QObject* context, std::function<void(std::optional<QString> password)> done) override;
     /// The application's password sheet, which may also let the password book be tried.
-    QString requestPasswordSynchronously(const QNFile& file, const std::shared_ptr<QNLAWrapper>& wrapper,
-                                         QPointer<QWidget> presenter) override;
+    QNPasswordAnswer requestPasswordSynchronously(const QNFile& file,
+                                                  const std::shared_ptr<QNLAWrapper>& wrapper,
+                                                  QPointer<QWidget> presenter) override;
     void chooseFolder(QWidget* window, const QString& message, const QString& prompt,
                       const std::optional<QUrl>& directory, QObject* context,
                       std::function<void(std::optional<QUrl> folder)> done) override;

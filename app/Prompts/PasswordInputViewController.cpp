@@ -10,10 +10,12 @@
 #include <QIcon>
 #include <QStringListModel>
 
-PasswordInputViewController::PasswordInputViewController(std::optional<QNFile> fileItem, QWidget* parent)
+PasswordInputViewController::PasswordInputViewController(
+    std::optional<QNFile> fileItem, QWidget* parent, std::function<QStringList(const QStringList&)> untried)
     : QDialog(parent)
     , m_ui(std::make_unique<Ui::PasswordInputViewController>())
-    , m_fileItem(std::move(fileItem)) {
+    , m_fileItem(std::move(fileItem))
+    , m_untried(std::move(untried)) {
     controls::loadBundleResources();
     m_ui->setupUi(this);
     viewDidLoad();
@@ -54,6 +56,9 @@ void PasswordInputViewController::viewDidLoad() {
     m_entry->setFocus();
 
     m_pwNotes = QNPasswordManager::shared().retrievePasswordNotes();
+    // The job tries the book before it asks, so offering the same passwords again would only
+    // fail once more.
+    m_untriedNotes = m_untried ? m_untried(m_pwNotes) : m_pwNotes;
     m_model = new QStringListModel(m_pwNotes, this);
     m_ui->passwordComboBox->setModel(m_model);
     m_ui->passwordComboBox->setCurrentIndex(-1);
@@ -103,8 +108,16 @@ QString PasswordInputViewController::realPassword() const {
     return m_entry->password();
 }
 
+QNPasswordAnswer PasswordInputViewController::answer() const {
+    if (m_isCancel)
+        return QNPasswordAnswer::cancel();
+    if (m_isTry)
+        return QNPasswordAnswer::tryPasswordBook(m_untriedNotes);
+    return QNPasswordAnswer::password(realPassword());
+}
+
 void PasswordInputViewController::updateConfirmButton() {
-    const ConfirmButtonState state = confirmButtonState(realPassword(), m_pwNotes);
+    const ConfirmButtonState state = confirmButtonState(realPassword(), m_untriedNotes);
     m_ui->confirmButton->setText(
         state.isTry
             ? localizedString(QStringLiteral("PasswordInputViewController.confirmButton.extractWithPwNote"))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Common/Operations/QNFile.h"
+#include "archive/QNPasswordAnswer.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -22,24 +23,25 @@ class PasswordInputViewController;
 /// The password sheet of one password question: the archive's path, an entry that can be
 /// masked and offers the password book by list and completion, the "remember typed passwords"
 /// switch, and a confirm button that either answers the typed password or, with nothing typed
-/// and a book to try, asks for the book to be tried. Main thread only; never logs a password.
+/// and book passwords the job has not tried, asks for those to be tried. Main thread only;
+/// never logs a password.
 class PasswordInputViewController : public QDialog {
     Q_OBJECT
 public:
-    explicit PasswordInputViewController(std::optional<QNFile> fileItem, QWidget* parent = nullptr);
+    /// `untried` picks, from the password book, the passwords that the asking job has not tried
+    /// yet; without it every one counts as untried.
+    explicit PasswordInputViewController(std::optional<QNFile> fileItem, QWidget* parent = nullptr,
+                                         std::function<QStringList(const QStringList& book)> untried = {});
     ~PasswordInputViewController() override;
 
     /// Called by the cancel and the confirm button.
     std::function<void()> cancelClosure;
     std::function<void()> confirmClosure;
 
-    const std::optional<QNFile>& fileItem() const { return m_fileItem; }
     QString realPassword() const;
-    bool isSecure() const { return m_isSecure; }
-    bool isTry() const { return m_isTry; }
-    bool isCancel() const { return m_isCancel; }
-    bool applyToAll() const { return m_applyToAll; }
-    const QStringList& pwNotes() const { return m_pwNotes; }
+    /// What the sheet answers: a cancel, the untried book passwords, or the typed or chosen
+    /// password (empty for none).
+    QNPasswordAnswer answer() const;
 
     /// What the confirm button does: the key of its title, and whether it asks to try the book.
     struct ConfirmButtonState {
@@ -69,11 +71,14 @@ private:
     MaskedPasswordBox* m_entry = nullptr;
     QStringListModel* m_model = nullptr;
     std::optional<QNFile> m_fileItem;
+    std::function<QStringList(const QStringList&)> m_untried;
     bool m_isSecure = true;
     bool m_isTry = false;
     bool m_isCancel = false;
     bool m_applyToAll = false;
     bool m_answered = false;
     QStringList m_pwNotes;
+    /// The book passwords the asking job has not tried; what "try the book" would try.
+    QStringList m_untriedNotes;
     QString m_lastTyped;
 };

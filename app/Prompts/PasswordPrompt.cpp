@@ -7,21 +7,16 @@
 
 #include <QWidget>
 
-QString PasswordPrompt::passwordFor(const PasswordAnswer& answer) {
-    return answer.isCancel || answer.isTry ? QString() : answer.password;
-}
-
-void PasswordPrompt::present(const PasswordQuestion::Ptr& question, const QNFile& file, QWidget* presenter) {
+void PasswordPrompt::present(const PasswordQuestion::Ptr& question, const QNFile& file, QWidget* presenter,
+                             std::function<QStringList(const QStringList&)> untried) {
     QWidget* window = presenter ? presenter->window() : nullptr;
     if (!window || !window->isVisible()) {
         question->cancel();
         return;
     }
-    auto* sheet = new PasswordInputViewController(file, window);
+    auto* sheet = new PasswordInputViewController(file, window, std::move(untried));
     sheet->setObjectName(QStringLiteral("PasswordInputViewController"));
-    sheet->confirmClosure = [question, sheet] {
-        question->answer({sheet->realPassword(), sheet->isTry(), false});
-    };
+    sheet->confirmClosure = [question, sheet] { question->answer(sheet->answer()); };
     sheet->cancelClosure = [question] { question->cancel(); };
     // The sheet is deleted with its window; a sheet that never finished answers as cancelled.
     question->cancelWhenDestroyed(sheet);
@@ -31,26 +26,28 @@ void PasswordPrompt::present(const PasswordQuestion::Ptr& question, const QNFile
     platform::Sheet::present(sheet, sheet, [question](int) { question->cancel(); });
 }
 
-QString PasswordPrompt::requestPasswordSynchronously(const QNFile& file,
-                                                     const std::shared_ptr<QNLAWrapper>& wrapper,
-                                                     QPointer<QWidget> presenter) {
+QNPasswordAnswer PasswordPrompt::requestPasswordSynchronously(const QNFile& file,
+                                                              const std::shared_ptr<QNLAWrapper>& wrapper,
+                                                              QPointer<QWidget> presenter) {
     const std::weak_ptr<QNLAWrapper> weakWrapper = wrapper;
-    const PasswordAnswer answer = PasswordQuestion::ask(
-        PasswordAnswer{QString(), false, true},
-        [file, presenter](const PasswordQuestion::Ptr& question) {
-            present(question, file, presenter.data());
+    const QNPasswordAnswer answer = PasswordQuestion::ask(
+        QNPasswordAnswer::cancel(),
+        [file, presenter, weakWrapper](const PasswordQuestion::Ptr& question) {
+            present(question, file, presenter.data(), [weakWrapper](const QStringList& book) {
+                const auto job = weakWrapper.lock();
+                return job ? job->untriedPasswords(book) : book;
+            });
         },
         [weakWrapper] {
             const auto job = weakWrapper.lock();
             return !job || job->isStop();
         });
-    if (answer.isTry && wrapper) {
+    if (answer.kind() == QNPasswordAnswer::Kind::tryPasswordBook && wrapper) {
         const bool triedBefore = wrapper->isTry();
         wrapper->setIsTry(true);
-        wrapper->setIsCancel(true);
         // The person chose to let the password book be tried.
         if (!triedBefore)
             platform::UsageReports::event(QStringLiteral("Passwordbook_Extract"));
     }
-    return passwordFor(answer);
+    return answer;
 }

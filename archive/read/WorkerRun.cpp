@@ -100,7 +100,7 @@ RunResult runWorker(const VolumeSet& volumes, int staging, const std::optional<s
 }
 
 PasswordSequence::PasswordSequence(std::optional<QString> known, QStringList book,
-                                   std::function<QString()> ask)
+                                   std::function<QNPasswordAnswer()> ask)
     : m_known(std::move(known))
     , m_book(std::move(book))
     , m_ask(std::move(ask)) {}
@@ -114,17 +114,38 @@ std::optional<std::string> PasswordSequence::first() {
 std::optional<std::string> PasswordSequence::next(const std::optional<std::string>& refused) {
     if (refused)
         m_refused.insert(*refused);
-    while (m_bookIndex < m_book.size()) {
-        const std::string candidate = m_book.at(m_bookIndex++).toStdString();
-        if (!candidate.empty() && !m_refused.count(candidate))
-            return candidate;
+    for (;;) {
+        while (m_bookIndex < m_book.size()) {
+            const std::string candidate = m_book.at(m_bookIndex++).toStdString();
+            if (!candidate.empty() && !m_refused.count(candidate))
+                return candidate;
+        }
+        if (!m_ask || m_cancelled)
+            return std::nullopt;
+        const QNPasswordAnswer answer = m_ask();
+        switch (answer.kind()) {
+        case QNPasswordAnswer::Kind::cancel:
+            m_cancelled = true;
+            return std::nullopt;
+        case QNPasswordAnswer::Kind::tryPasswordBook: {
+            const qsizetype before = m_book.size();
+            for (const QString& password : answer.book())
+                if (!password.isEmpty() && !m_refused.count(password.toStdString()))
+                    m_book.append(password);
+            // A book with nothing new in it would only ask again.
+            if (m_book.size() == before)
+                return std::nullopt;
+            continue;
+        }
+        case QNPasswordAnswer::Kind::password: {
+            const std::string password = answer.password().toStdString();
+            if (password.empty() || m_refused.count(password))
+                return std::nullopt;
+            return password;
+        }
+        }
+        return std::nullopt;
     }
-    if (!m_ask)
-        return std::nullopt;
-    const std::string answer = m_ask().toStdString();
-    if (answer.empty() || m_refused.count(answer))
-        return std::nullopt;
-    return answer;
 }
 
 } // namespace qnla

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "archive/QNPasswordAnswer.h"
 #include "archive/read/Protocol.h"
 #include "archive/read/Volumes.h"
 
@@ -45,22 +46,25 @@ RunResult runWorker(const VolumeSet& volumes, int staging, const std::optional<s
                     const std::vector<std::string>& selection, const RunHooks& hooks);
 
 /// The passwords a job tries, in order: the known one, those of the password book, then
-/// those the delegate answers, until one opens the archive, an answer is empty or repeats
-/// one already refused.
+/// those the delegate answers (a book it answers is tried in turn), until one opens the
+/// archive, an answer is empty, repeats one already refused, or cancels.
 class PasswordSequence {
 public:
-    PasswordSequence(std::optional<QString> known, QStringList book, std::function<QString()> ask);
+    PasswordSequence(std::optional<QString> known, QStringList book, std::function<QNPasswordAnswer()> ask);
     /// The first password to try; none means try without.
     std::optional<std::string> first();
-    /// The next after `refused` failed; none when the job must give up.
+    /// The next after `refused` failed; none when the job must give up, or is cancelled.
     std::optional<std::string> next(const std::optional<std::string>& refused);
+    /// The delegate cancelled: the job ends as cancelled, not for want of a password.
+    bool cancelled() const { return m_cancelled; }
 
 private:
     std::optional<QString> m_known;
     QStringList m_book;
     int m_bookIndex = 0;
-    std::function<QString()> m_ask;
+    std::function<QNPasswordAnswer()> m_ask;
     std::set<std::string> m_refused;
+    bool m_cancelled = false;
 };
 
 } // namespace qnla

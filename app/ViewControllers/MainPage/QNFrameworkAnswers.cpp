@@ -39,16 +39,16 @@ void QNFrameworkAnswers::close() {
     m_state->changed.notify_all();
 }
 
-QString QNFrameworkAnswers::unarchiverNeedPassword(QNLAWrapper& wrapper) {
+QNPasswordAnswer QNFrameworkAnswers::unarchiverNeedPassword(QNLAWrapper& wrapper) {
     const std::optional<QNFile> file = rowRecord(wrapper);
     if (!file)
-        return QString();
+        return QNPasswordAnswer::password({});
     QPointer<QWidget> presenter;
     {
         // The page's pointer is handed over under the lock that close() takes as it goes.
         const std::lock_guard lock(m_state->mutex);
         if (m_state->closed)
-            return QString();
+            return QNPasswordAnswer::cancel();
         presenter = m_state->presenter;
     }
     return PasswordPrompt::requestPasswordSynchronously(*file, wrapper.shared_from_this(), presenter);

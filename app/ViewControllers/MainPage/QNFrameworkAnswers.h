@@ -22,7 +22,7 @@ public:
     /// The page is going: every waiting question is answered with no.
     void close();
 
-    QString unarchiverNeedPassword(QNLAWrapper& wrapper) override;
+    QNPasswordAnswer unarchiverNeedPassword(QNLAWrapper& wrapper) override;
     bool unarchiverContinueWithError(QNLAWrapper& wrapper) override;
     void unarchiverDidExtracted(QNLAWrapper& wrapper, int numberOfItemsExtracted,
                                 int numberOfParsedItems) override;

@@ -8,10 +8,10 @@ void PreviewExtensionPrompts::askPassword(QWidget*, const QString&, qint64, Pass
     done(QString());
 }
 
-QString PreviewExtensionPrompts::requestPasswordSynchronously(const QNFile&,
-                                                              const std::shared_ptr<QNLAWrapper>&,
-                                                              QPointer<QWidget>) {
-    return {};
+QNPasswordAnswer PreviewExtensionPrompts::requestPasswordSynchronously(const QNFile&,
+                                                                       const std::shared_ptr<QNLAWrapper>&,
+                                                                       QPointer<QWidget>) {
+    return QNPasswordAnswer::password({});
 }
 
 void PreviewExtensionPrompts::chooseFolder(QWidget*, const QString&, const QString&,

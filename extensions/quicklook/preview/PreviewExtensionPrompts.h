@@ -10,8 +10,9 @@ class PreviewExtensionPrompts : public StandardPreviewPrompts {
 public:
     void askPassword(QWidget* window, const QString& fileName, qint64 size, PasswordPurpose purpose,
                      QObject* context, std::function<void(std::optional<QString> password)> done) override;
-    QString requestPasswordSynchronously(const QNFile& file, const std::shared_ptr<QNLAWrapper>& wrapper,
-                                         QPointer<QWidget> presenter) override;
+    QNPasswordAnswer requestPasswordSynchronously(const QNFile& file,
+                                                  const std::shared_ptr<QNLAWrapper>& wrapper,
+                                                  QPointer<QWidget> presenter) override;
     /// The preview writes only into a drop folder, so there is nothing to choose; none.
     void chooseFolder(QWidget* window, const QString& message, const QString& prompt,
                       const std::optional<QUrl>& directory, QObject* context,

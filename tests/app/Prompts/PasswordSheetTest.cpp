@@ -54,12 +54,20 @@ void addToBook(const QStringList& passwords) {
     ASSERT_TRUE(stack.saveContext());
 }
 
+// The password book holds exactly these passwords.
+void setBook(const QStringList& passwords) {
+    QNCoreDataStack& stack = QNPasswordManager::shared().stack();
+    for (const auto& note : stack.backgroundContext().fetch<PassowrdNote>())
+        stack.backgroundContext().remove(note);
+    addToBook(passwords);
+}
+
 /// Answers every password question of a job with the password sheet on the window.
 class SheetDelegate : public QNLAWrapperDelegate {
 public:
     explicit SheetDelegate(QWidget* window)
         : presenter(window) {}
-    QString unarchiverNeedPassword(QNLAWrapper& wrapper) override {
+    QNPasswordAnswer unarchiverNeedPassword(QNLAWrapper& wrapper) override {
         ++questions;
         const QNFile file = std::any_cast<QNFile>(wrapper.archiveObject());
         return PasswordPrompt::requestPasswordSynchronously(file, wrapper.shared_from_this(), presenter);
@@ -73,6 +81,7 @@ struct Job {
     std::shared_ptr<SheetDelegate> delegate;
     QString destination;
     std::optional<bool> succeeded;
+    bool cancelled = false;
     bool pwdFailedBreak = false;
 
     Job(const QString& archive, QWidget* window, const QStringList& tryPasswords = {}) {
@@ -88,7 +97,8 @@ struct Job {
         request.desDir = destination;
         request.tryPasswords = tryPasswords;
         QNLAUnarchiveHandlers handlers;
-        handlers.compelete = [this](bool ok, bool, std::optional<QString>, QNLABaseWrapper& result) {
+        handlers.compelete = [this](bool ok, bool stopped, std::optional<QString>, QNLABaseWrapper& result) {
+            cancelled = stopped;
             pwdFailedBreak = result.inputPwdStruct() && result.inputPwdStruct()->pwdFailedBreak;
             succeeded = ok;
         };
@@ -163,17 +173,23 @@ void typeAndConfirm(PasswordInputViewController* sheet, const QString& password)
 
 using Answer = std::function<void(PasswordInputViewController* sheet)>;
 
+QString confirmTitle(PasswordInputViewController* sheet) {
+    return sheet->findChild<QAbstractButton*>(QStringLiteral("confirmButton"))->text();
+}
+
+enum class Ends { opened, wrongPassword, cancelled };
+
 struct SheetCase {
     const char* name;
     QStringList book;
     bool bookTriedFirst; // the job tries the book itself before it asks
     QList<Answer> answers;
-    bool succeeds;
+    Ends ends;
     bool askedForTheBook;
 };
 
 const SheetCase sheetCases[] = {
-    {"typed", {}, false, {[](auto* s) { typeAndConfirm(s, rightPassword); }}, true, false},
+    {"typed", {}, false, {[](auto* s) { typeAndConfirm(s, rightPassword); }}, Ends::opened, false},
     {"chosen from the book",
      {QStringLiteral("not this one"), rightPassword},
      false,
@@ -185,64 +201,80 @@ const SheetCase sheetCases[] = {
          QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(second).center());
          EXPECT_EQ(entryOf(s)->text(), rightPassword) << "a chosen entry shows in plain";
          EXPECT_FALSE(s->findChild<QToolButton*>(QStringLiteral("revealPasswordButton"))->isChecked());
-         EXPECT_EQ(s->findChild<QAbstractButton*>(QStringLiteral("confirmButton"))->text(),
+         EXPECT_EQ(confirmTitle(s),
                    localizedString(QStringLiteral("PasswordInputViewController.confirmButton.justExtract")));
          click(s, "confirmButton");
      }},
-     true,
+     Ends::opened,
      false},
+    // The job has not tried the book, which holds the password: trying it opens the archive.
     {"try the book",
+     {QStringLiteral("first wrong"), rightPassword},
+     false,
+     {[](PasswordInputViewController* s) {
+         EXPECT_EQ(confirmTitle(s), localizedString(QStringLiteral(
+                                        "PasswordInputViewController.confirmButton.extractWithPwNote")));
+         click(s, "confirmButton");
+     }},
+     Ends::opened,
+     true},
+    // The job tried the book before it asked: the sheet does not offer it again, and an empty
+    // entry answers no password.
+    {"book tried already",
      {QStringLiteral("first wrong"), QStringLiteral("second wrong")},
      true,
      {[](PasswordInputViewController* s) {
-         EXPECT_EQ(
-             s->findChild<QAbstractButton*>(QStringLiteral("confirmButton"))->text(),
-             localizedString(QStringLiteral("PasswordInputViewController.confirmButton.extractWithPwNote")));
+         EXPECT_EQ(confirmTitle(s),
+                   localizedString(QStringLiteral("PasswordInputViewController.confirmButton.justExtract")));
          click(s, "confirmButton");
      }},
+     Ends::wrongPassword,
+     false},
+    // Tried from the book and refused, the book is not offered at the next question.
+    {"book refused, then typed",
+     {QStringLiteral("third wrong")},
      false,
+     {[](PasswordInputViewController* s) { click(s, "confirmButton"); },
+      [](PasswordInputViewController* s) {
+          EXPECT_EQ(confirmTitle(s),
+                    localizedString(QStringLiteral("PasswordInputViewController.confirmButton.justExtract")));
+          typeAndConfirm(s, rightPassword);
+      }},
+     Ends::opened,
      true},
     {"wrong, then right",
      {},
      false,
      {[](auto* s) { typeAndConfirm(s, QStringLiteral("wr0ng guess")); },
       [](auto* s) { typeAndConfirm(s, rightPassword); }},
-     true,
+     Ends::opened,
      false},
     {"wrong, then cancelled",
      {},
      false,
      {[](auto* s) { typeAndConfirm(s, QStringLiteral("wr0ng guess")); },
       [](auto* s) { click(s, "cancelButton"); }},
-     false,
+     Ends::cancelled,
      false},
     {"cancelled",
      {QStringLiteral("in the book")},
      false,
      {[](auto* s) { click(s, "cancelButton"); }},
-     false,
+     Ends::cancelled,
      false},
+    {"escape", {}, false, {[](auto* s) { QTest::keyClick(s, Qt::Key_Escape); }}, Ends::cancelled, false},
 };
 
 } // namespace
 
 TEST(PasswordSheet, AnswersTheLibrarysQuestionsAndNeverShowsThePassword) {
     StandardOutput output;
-    QStringList bookSoFar;
     int n = 0;
     platform::UsageReports::start(QStringLiteral("user"), QStringLiteral("NZ"));
     for (const SheetCase& c : sheetCases) {
         SCOPED_TRACE(c.name);
         const int bookUses = prompts_test::usageEvents("Passwordbook_Extract");
-        const QStringList newNotes = [&] {
-            QStringList fresh;
-            for (const QString& note : c.book)
-                if (!bookSoFar.contains(note))
-                    fresh << note;
-            return fresh;
-        }();
-        addToBook(newNotes);
-        bookSoFar << newNotes;
+        setBook(c.book);
         auto window = prompts_test::shownWindow();
         Job job(makeEncryptedZip(QStringLiteral("case%1").arg(n++)), window.get(),
                 c.bookTriedFirst ? c.book : QStringList());
@@ -264,15 +296,13 @@ TEST(PasswordSheet, AnswersTheLibrarysQuestionsAndNeverShowsThePassword) {
             }));
         }
         ASSERT_TRUE(waitFor([&] { return job.done(); }));
-        EXPECT_EQ(*job.succeeded, c.succeeds);
+        EXPECT_EQ(*job.succeeded, c.ends == Ends::opened);
+        EXPECT_EQ(job.cancelled, c.ends == Ends::cancelled);
+        EXPECT_EQ(job.pwdFailedBreak, c.ends == Ends::wrongPassword);
         EXPECT_EQ(job.delegate->questions, c.answers.size());
-        EXPECT_EQ(job.extracted(), c.succeeds ? content : QByteArray());
+        EXPECT_EQ(job.extracted(), c.ends == Ends::opened ? content : QByteArray());
         EXPECT_EQ(job.wrapper->isTry(), c.askedForTheBook);
-        EXPECT_EQ(job.wrapper->isCancel(), c.askedForTheBook);
         EXPECT_EQ(prompts_test::usageEvents("Passwordbook_Extract") - bookUses, c.askedForTheBook ? 1 : 0);
-        if (!c.succeeds) {
-            EXPECT_TRUE(job.pwdFailedBreak);
-        }
     }
 
     AppLogger::flush();
@@ -319,11 +349,13 @@ TEST(PasswordSheet, AClosedWindowAnswersItsQuestionsAsCancelled) {
     ASSERT_TRUE(waitFor([&] { return open.done() && waiting.done(); }));
     EXPECT_FALSE(*open.succeeded);
     EXPECT_FALSE(*waiting.succeeded);
+    EXPECT_TRUE(open.cancelled && waiting.cancelled) << "no password was refused";
 
     // A window that is not shown gets no sheet: the question is cancelled at once.
     Job late(makeEncryptedZip(QStringLiteral("late")), window.get());
     ASSERT_TRUE(waitFor([&] { return late.done(); }));
     EXPECT_FALSE(*late.succeeded);
+    EXPECT_TRUE(late.cancelled);
     EXPECT_EQ(late.delegate->questions, 1);
     EXPECT_EQ(platform::Sheet::pendingCount(window.get()), 0);
 }

@@ -8,6 +8,7 @@
 #include "app/Common/Settings/QNDefaults.h"
 #include "app/Common/Support/NotificationNames.h"
 #include "app/Common/Support/QNError.h"
+#include "app/Controls/QNMessageHUD.h"
 #include "app/Prompts/MaskedPasswordBox.h"
 #include "app/Prompts/PasswordInputViewController.h"
 #include "app/ViewControllers/AppDelegate.h"
@@ -113,18 +114,24 @@ protected:
         return now == QNFileActionStatus::extractingDone || now == QNFileActionStatus::error ||
                now == QNFileActionStatus::cancelled;
     }
-    // Extracts the row and waits for its end; a password sheet on the way is handed to `answer`.
-    void extractAndWait(int row, const std::function<void(PasswordInputViewController*)>& answer = {}) {
+    // Extracts the row and waits for its end; each password sheet on the way is handed to
+    // `answer`. `queued` runs once the job is queued.
+    void extractAndWait(int row, const std::function<void(PasswordInputViewController*)>& answer = {},
+                        const std::function<void()>& queued = {}) {
         page->extraction()->extractTargetFiles({list->files()[row]});
+        if (queued)
+            queued();
         bool asked = false;
+        QPointer<PasswordInputViewController> answered;
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
                 if (auto* sheet = window->findChild<PasswordInputViewController*>();
-                    sheet && sheet->isVisible()) {
+                    sheet && sheet->isVisible() && sheet != answered) {
                     EXPECT_TRUE(answer) << "a password was asked for";
+                    answered = sheet;
                     if (!answer)
                         sheet->cancelAction();
-                    else if (!asked)
+                    else
                         answer(sheet);
                     asked = true;
                 }
@@ -184,31 +191,64 @@ TEST_F(ExtractionOutcomesTest, ThePasswordThatOpenedAnArchiveJoinsTheBookOnce) {
     EXPECT_EQ(savedNotes, 1);
 }
 
-TEST_F(ExtractionOutcomesTest, ARememberedPasswordThatFailsIsForgottenUnlessTheBookWasTried) {
-    // A note of the book that does not open it either, so the sheet offers to try the book.
+TEST_F(ExtractionOutcomesTest, ACancelledSheetCancelsTheRowAndTheBookIsOfferedOnlyWhereItCanOpen) {
+    // A note of the book that does not open the archive; each job tries it before it asks.
     QNPasswordManager::shared().stack().backgroundContext().performAndWait([] {
         auto& stack = QNPasswordManager::shared().stack();
         stack.backgroundContext().insert<PassowrdNote>()->setPassword(QStringLiteral("not it"));
         stack.saveContext();
     });
+    auto confirmTitle = [](PasswordInputViewController* sheet) {
+        return sheet->findChild<QAbstractButton*>(QStringLiteral("confirmButton"))->text();
+    };
+    const QString justExtract =
+        localizedString(QStringLiteral("PasswordInputViewController.confirmButton.justExtract"));
+    const QString tryTheBook =
+        localizedString(QStringLiteral("PasswordInputViewController.confirmButton.extractWithPwNote"));
     struct Case {
         const char* name;
         std::function<void(PasswordInputViewController*)> answer;
+        // Saved into the book after the job read it, before it asks.
+        QString savedMeanwhile;
         QNFileActionStatus ends;
         bool kept;
     };
     const Case cases[] = {
-        {"cancelled", [](PasswordInputViewController* sheet) { sheet->cancelAction(); },
-         QNFileActionStatus::error, false},
-        {"book tried", [](PasswordInputViewController* sheet) { sheet->continueAction(); },
-         QNFileActionStatus::error, true},
+        {"cancelled",
+         [&](PasswordInputViewController* sheet) {
+             EXPECT_EQ(confirmTitle(sheet), justExtract);
+             QTest::mouseClick(sheet->findChild<QAbstractButton*>(QStringLiteral("cancelButton")),
+                               Qt::LeftButton);
+         },
+         {},
+         QNFileActionStatus::cancelled,
+         true},
+        // The job has tried the whole book: an empty entry answers no password.
+        {"book tried already",
+         [&](PasswordInputViewController* sheet) {
+             EXPECT_EQ(confirmTitle(sheet), justExtract);
+             sheet->continueAction();
+         },
+         {},
+         QNFileActionStatus::error,
+         false},
         {"typed",
          [](PasswordInputViewController* sheet) {
              QTest::keyClicks(sheet->findChild<MaskedPasswordBox*>(QStringLiteral("passwordEntry")),
                               QStringLiteral("s3cret"));
              sheet->continueAction();
          },
-         QNFileActionStatus::extractingDone, false},
+         {},
+         QNFileActionStatus::extractingDone,
+         false},
+        // A password saved since the job read the book is one it has not tried (and
+        // opens every later archive).
+        {"book grown since",
+         [&](PasswordInputViewController* sheet) {
+             EXPECT_EQ(confirmTitle(sheet), tryTheBook);
+             sheet->continueAction();
+         },
+         QStringLiteral("s3cret"), QNFileActionStatus::extractingDone, false},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.name);
@@ -221,19 +261,31 @@ TEST_F(ExtractionOutcomesTest, ARememberedPasswordThatFailsIsForgottenUnlessTheB
         const QByteArray before = digest(archive);
         remember(archive, QStringLiteral("stale"));
         const int row = listed(archive);
+        hideHUD(page);
 
-        extractAndWait(row, each.answer);
+        extractAndWait(row, each.answer, [&] {
+            if (each.savedMeanwhile.isEmpty())
+                return;
+            auto& stack = QNPasswordManager::shared().stack();
+            stack.backgroundContext().performAndWait([&] {
+                stack.backgroundContext().insert<PassowrdNote>()->setPassword(each.savedMeanwhile);
+                stack.saveContext();
+            });
+        });
         EXPECT_EQ(status(row), each.ends);
         EXPECT_EQ(remembered(archive).has_value(), each.kept);
         EXPECT_EQ(digest(archive), before);
-        if (each.ends == QNFileActionStatus::error) {
-            EXPECT_TRUE(toastTexts(page).contains(localizedString(QStringLiteral("Error.Password"))))
-                << toastTexts(page).join(QLatin1Char('|')).toStdString();
+        const bool saidWrong = toastTexts(page).contains(localizedString(QStringLiteral("Error.Password")));
+        EXPECT_EQ(saidWrong, each.ends == QNFileActionStatus::error)
+            << toastTexts(page).join(QLatin1Char('|')).toStdString();
+        EXPECT_FALSE(shownAlert());
+        if (each.ends != QNFileActionStatus::extractingDone) {
             EXPECT_EQ(entriesOf(folder), QStringList{QStringLiteral("locked.zip")});
         }
     }
     // Nothing was remembered, so nothing joined the book.
-    EXPECT_EQ(QNPasswordManager::shared().retrievePasswordNotes(), QStringList{QStringLiteral("not it")});
+    EXPECT_EQ(QNPasswordManager::shared().retrievePasswordNotes(),
+              (QStringList{QStringLiteral("not it"), QStringLiteral("s3cret")}));
     EXPECT_EQ(savedNotes, 0);
 }
 

@@ -98,11 +98,11 @@ std::map<QString, QString> describe(const QString& root, bool withModes) {
     return out;
 }
 
-QString ScriptedDelegate::unarchiverNeedPassword(QNLAWrapper&) {
+QNPasswordAnswer ScriptedDelegate::unarchiverNeedPassword(QNLAWrapper&) {
     if (QThread::currentThread() == QCoreApplication::instance()->thread())
         askedOnMainThread = true;
     ++passwordQuestions;
-    return passwords.isEmpty() ? QString() : passwords.takeFirst();
+    return QNPasswordAnswer::password(passwords.isEmpty() ? QString() : passwords.takeFirst());
 }
 
 bool ScriptedDelegate::unarchiverContinueWithError(QNLAWrapper&) {

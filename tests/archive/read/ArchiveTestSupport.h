@@ -35,7 +35,7 @@ public:
     bool continueAnswer = false;
     int continueQuestions = 0;
     bool askedOnMainThread = false;
-    QString unarchiverNeedPassword(QNLAWrapper& wrapper) override;
+    QNPasswordAnswer unarchiverNeedPassword(QNLAWrapper& wrapper) override;
     bool unarchiverContinueWithError(QNLAWrapper& wrapper) override;
 };
 

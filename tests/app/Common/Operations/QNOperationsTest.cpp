@@ -270,11 +270,11 @@ bool zip(const QString& folder, const QStringList& arguments) {
 /// Answers password questions only when the test lets it.
 class HeldDelegate : public QNLAWrapperDelegate {
 public:
-    QString unarchiverNeedPassword(QNLAWrapper&) override {
+    QNPasswordAnswer unarchiverNeedPassword(QNLAWrapper&) override {
         m_asked = true;
         std::unique_lock lock(m_mutex);
         m_changed.wait(lock, [this] { return m_released.load(); });
-        return {};
+        return QNPasswordAnswer::password({});
     }
     bool asked() const { return m_asked; }
     void release() {
