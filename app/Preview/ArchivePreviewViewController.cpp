@@ -455,6 +455,7 @@ void ArchivePreviewViewController::previewSelectedItem(const QModelIndex& row) {
     const auto temporary = EntryCopier::temporaryPath(archivePath(), *item);
     if (!temporary)
         return;
+    m_paneEntry = item;
     say(QStringLiteral("Preview Temp Path:") + *temporary);
     if (EntryCopier::isNonEmptyFile(*temporary)) {
         say(QStringLiteral("file exist:") + *temporary);
@@ -479,7 +480,7 @@ void ArchivePreviewViewController::previewSelectedItem(const QModelIndex& row) {
             QNDefaults::boolean(QStringLiteral("kRememberUnarchivePassword"), false))
             self->rememberPassword(*self->m_passwordReadFromPreviewLoad);
         // A later choice has taken the pane over meanwhile: the copy stays for it.
-        if (self->m_model->itemAt(self->archiveContentListView()->currentIndex()) != item)
+        if (self->m_paneEntry.lock() != item)
             return;
         self->m_previewFileUrl = QUrl::fromLocalFile(path);
         self->showPreview();

@@ -191,6 +191,8 @@ private:
     // The listing's password offered to the running extract all: asked again, it failed.
     bool m_knownPasswordOffered = false;
     std::optional<QUrl> m_previewFileUrl;
+    // The entry chosen last for the pane; an extraction that ends after another choice shows nothing.
+    std::weak_ptr<const Item> m_paneEntry;
     bool m_showsMediaBanner = true;
     bool m_isFilterSelected = false;
     bool m_isSearchSelected = false;

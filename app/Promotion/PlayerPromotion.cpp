@@ -83,8 +83,11 @@ void PlayerPromotion::place() {
     if (!container)
         return;
     const int margin = 12;
-    const int width = std::min(container->width() - 2 * margin, std::max(minimumWidth(), 560));
-    const int height = std::max(sizeHint().height(), minimumHeight());
+    const int width = std::max(std::min(container->width() - 2 * margin, 560), 0);
+    arrangeFor(width);
+    // Wrapped text is as tall as the width makes it; the plain size hint knows no width.
+    const int height =
+        std::max(hasHeightForWidth() ? heightForWidth(width) : sizeHint().height(), minimumHeight());
     setGeometry((container->width() - width) / 2, container->height() - height - margin, width, height);
 }
 

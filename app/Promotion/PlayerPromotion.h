@@ -37,8 +37,11 @@ protected:
     void setBackground(const QColor& color, const QColor& text);
     virtual void refreshAppearance() = 0;
 
-    /// Lays the banner along the bottom of the container and keeps it there.
+    /// Lays the banner along the bottom of the container and keeps it there, as wide as the
+    /// container allows and as tall as its text then needs.
     void attach(QWidget* container);
+    /// Arranges the banner's parts for the width it is about to get.
+    virtual void arrangeFor(int width) { (void)width; }
     /// Takes the banner away now; it is deleted by the event loop.
     void removeFromSuperview();
 

@@ -7,6 +7,8 @@
 #include "app/Promotion/BundledPage.h"
 #include "ui_VideoPromoteView.h"
 
+#include <QGridLayout>
+
 VideoPromoteView::VideoPromoteView(QWidget* parent)
     : PlayerPromotion(parent)
     , m_ui(std::make_unique<Ui::VideoPromoteView>()) {
@@ -36,6 +38,32 @@ void VideoPromoteView::setUpUI() {
     m_ui->btnClose->setToolTip(localizedString(QStringLiteral("Promote.Button.Close")));
     connect(m_ui->btnOpen, &QPushButton::clicked, this, &VideoPromoteView::clickOpen);
     connect(m_ui->btnClose, &QToolButton::clicked, this, &VideoPromoteView::clickClose);
+}
+
+void VideoPromoteView::arrangeFor(int width) {
+    QGridLayout* grid = m_ui->rootLayout;
+    const QMargins margins = grid->contentsMargins();
+    const int spacing = grid->horizontalSpacing();
+    // A sentence narrower than this wraps into a column of single words.
+    const int textRoom = fontMetrics().horizontalAdvance(QLatin1Char('x')) * 24;
+    const int open = m_ui->btnOpen->sizeHint().width();
+    const int icon = m_ui->appIcon->minimumWidth() + spacing;
+    const int text = width - margins.left() - margins.right() - m_ui->btnClose->sizeHint().width() - spacing;
+    const bool oneRow =
+        text - icon - m_ui->paddingView->minimumWidth() - spacing - open - spacing >= textRoom;
+    const bool withIcon = oneRow || text - icon >= std::max(textRoom, open);
+
+    grid->removeWidget(m_ui->lblDescription);
+    grid->removeWidget(m_ui->btnOpen);
+    if (oneRow) {
+        grid->addWidget(m_ui->lblDescription, 1, 1);
+        grid->addWidget(m_ui->btnOpen, 0, 3, 2, 1, Qt::AlignVCenter);
+    } else {
+        grid->addWidget(m_ui->lblDescription, 1, 1, 1, 3);
+        grid->addWidget(m_ui->btnOpen, 2, 1, 1, 3, Qt::AlignLeft);
+    }
+    m_ui->paddingView->setVisible(oneRow);
+    m_ui->appIcon->setVisible(withIcon);
 }
 
 void VideoPromoteView::refreshAppearance() {

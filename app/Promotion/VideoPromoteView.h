@@ -31,6 +31,9 @@ Q_SIGNALS:
 
 protected:
     void refreshAppearance() override;
+    /// One row where the sentence has room beside the button; else the button goes beneath it,
+    /// and in a narrow pane the icon goes too, so that every word and the close button show.
+    void arrangeFor(int width) override;
 
 private:
     void setUpUI();

@@ -29,9 +29,27 @@ int main(int argc, char** argv) {
         QNDefaults::set(language, QStringLiteral("QNLanguage"));
         for (const bool dark : {false, true}) {
             useSheetAppearance(dark);
+            const QString name =
+                out + QStringLiteral("/preview-%1-%2").arg(language, dark ? u"dark"_qs : u"light"_qs);
             auto* window = ArchivePreviewWindowController::show(QUrl::fromLocalFile(archive));
             auto* content = window->archiverPreviewViewController();
             previewtest::waitUntil([&] { return content->model()->rowCount() > 0; });
+            previewtest::waitUntil([] { return false; }, 300);
+            window->grab().save(name + QStringLiteral("-start.png"));
+            // The media banner over an audio entry, from the window's smallest size up.
+            content->archiveContentListView()->selectionModel()->select(
+                previewtest::find(*content->model(), QStringLiteral("song.mp3")),
+                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            previewtest::waitUntil([&] { return content->preview()->shownPath().endsWith(u"song.mp3"_qs); },
+                                   10000);
+            for (const QSize size :
+                 {window->minimumSizeHint(), QSize(760, 560), QSize(960, 640), QSize(1400, 800)}) {
+                window->resize(size);
+                previewtest::waitUntil([] { return false; }, 300);
+                window->grab().save(
+                    name + QStringLiteral("-media-%1x%2.png").arg(window->width()).arg(window->height()));
+            }
+            window->resize(960, 640);
             const QModelIndex docs = previewtest::find(*content->model(), QStringLiteral("docs"));
             content->archiveContentListView()->expand(docs);
             content->archiveContentListView()->setCurrentIndex(
@@ -40,8 +58,6 @@ int main(int argc, char** argv) {
                 [&] { return content->preview()->kind() == platform::QuickLookView::Kind::Picture; }, 10000);
             window->setSearchState(true);
             previewtest::waitUntil([] { return false; }, 300); // lets the layouts settle
-            const QString name =
-                out + QStringLiteral("/preview-%1-%2").arg(language, dark ? u"dark"_qs : u"light"_qs);
             window->grab().save(name + QStringLiteral(".png"));
             window->toggleFilter(window->filterToolbarItem());
             QApplication::processEvents();

@@ -256,6 +256,10 @@ TEST_F(PreviewWindowTest, ThePaneShowsTheArchiveUntilAnEntryIsChosen) {
     outline->selectionModel()->clearSelection();
     QTest::qWait(100);
     EXPECT_EQ(pane->shownPath(), *cached);
+    // A selection made without moving the current row previews too.
+    outline->selectionModel()->select(find(QStringLiteral("docs/readme.txt")),
+                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    EXPECT_TRUE(waitUntil([&] { return pane->shownPath().endsWith(u"/docs/readme.txt"_qs); }));
 }
 
 TEST_F(PreviewWindowTest, OneMediaBannerFollowsTheShownEntry) {

@@ -5,6 +5,7 @@
 #include "app/Promotion/VideoPromoteView.h"
 #include "tests/app/Promotion/PromotionTestSupport.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStyle>
@@ -47,6 +48,30 @@ protected:
 };
 
 } // namespace
+
+TEST_F(PlayerPromotionTest, TheBannerShowsEveryWordAndItsCloseButtonInAnyPane) {
+    // From the pane of the preview window at its smallest up to a wide one, in every language.
+    for (const QString& language : {u"en"_qs, u"zh-Hans"_qs, u"zh-Hant"_qs}) {
+        QNDefaults::set(language, QStringLiteral("QNLanguage"));
+        for (const int width : {240, 290, 350, 420, 480, 640}) {
+            preview.resize(width, 400);
+            VideoPromoteView* banner = VideoPromoteView::showIn(&preview, media);
+            QCoreApplication::processEvents();
+            const std::string where = language.toStdString() + " at " + std::to_string(width);
+            EXPECT_TRUE(preview.rect().contains(banner->geometry())) << where;
+            for (const char* name : {"lblAppName", "lblDescription", "btnOpen", "btnClose"}) {
+                auto* part = banner->findChild<QWidget*>(QLatin1String(name));
+                ASSERT_TRUE(part && part->isVisible()) << name << " " << where;
+                EXPECT_TRUE(banner->rect().contains(part->geometry())) << name << " " << where;
+            }
+            // Neither the button's title nor the wrapped sentence is cut.
+            EXPECT_GE(openButton(banner)->width(), openButton(banner)->sizeHint().width()) << where;
+            auto* description = banner->findChild<QLabel*>(QStringLiteral("lblDescription"));
+            EXPECT_GE(description->height(), description->heightForWidth(description->width())) << where;
+        }
+    }
+    QNDefaults::set(u"en"_qs, QStringLiteral("QNLanguage"));
+}
 
 TEST_F(PlayerPromotionTest, OneBannerPerPreviewAndItOpensTheLatestEntry) {
     const QString record = installRecordingPlayer(QStringLiteral("org.braxen.TestPlayerTwo"));
