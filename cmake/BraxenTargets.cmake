@@ -80,3 +80,31 @@ function(braxen_test name)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${ARG_TIMEOUT}
                          LABELS "${folder};${name}")
 endfunction()
+
+# braxen_desktop_file(TEMPLATE NAME DESTINATION [ONLY_IF condition BECAUSE text])
+# Makes a desktop file from its template twice: in the build folder, where it names the programs
+# (tests run it with the build's programs on the path), and when installing, where it names each
+# program by its absolute path under the prefix given then, since the session that reads it need
+# not have that prefix's bin folder (~/.local/bin) on its path. With ONLY_IF, an installation under
+# a prefix where the condition (CMake code over CMAKE_INSTALL_PREFIX) is false leaves the file out
+# and says why.
+function(braxen_desktop_file template name destination)
+    cmake_parse_arguments(ARG "" "ONLY_IF;BECAUSE" "" ${ARGN})
+    set(BRAXEN_EXEC_PREFIX "")
+    configure_file(${template} ${CMAKE_CURRENT_BINARY_DIR}/${name} @ONLY)
+    if(NOT ARG_ONLY_IF)
+        set(ARG_ONLY_IF 1)
+    endif()
+    install(CODE "
+        if(${ARG_ONLY_IF})
+            set(BRAXEN_DESKTOP_MIME_TYPES \"${BRAXEN_DESKTOP_MIME_TYPES}\")
+            set(BRAXEN_EXEC_PREFIX \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\")
+            # One folder for each destination, so that two installations at once never share a file.
+            string(MD5 destination_key \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
+            set(made \"${CMAKE_CURRENT_BINARY_DIR}/install/\${destination_key}/${name}\")
+            configure_file(\"${template}\" \"\${made}\" @ONLY)
+            file(INSTALL \"\${made}\" DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${destination}\")
+        else()
+            message(STATUS \"Not installed: ${name}. ${ARG_BECAUSE}\")
+        endif()")
+endfunction()

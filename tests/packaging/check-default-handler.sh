@@ -4,15 +4,8 @@
 # is offered under Open With for every archive type, yet it is the default handler of none, and a
 # default the user chose stays.
 # check-default-handler.sh BUILD-DIR
-set -euo pipefail
-build="$(cd "$1" && pwd)"
-home="$(mktemp -d)"
-trap 'rm -rf "$home"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-export LC_ALL=C HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share"
-export XDG_DATA_DIRS="$home/system:/usr/share" XDG_CURRENT_DESKTOP=GNOME
+source "$(dirname "${BASH_SOURCE[0]}")/desktop-home.sh"
+export XDG_DATA_DIRS="$home/system:/usr/share"
 # GIO lists an entry only when its program is found.
 export PATH="$build/bin:$PATH"
 main=com.qn.Braxen.desktop
@@ -20,7 +13,6 @@ preview=com.qn.BraxenPreview.desktop
 types="$(sed -n 's/^MimeType=//p' "$build/packaging/$preview" | tr ';' ' ')"
 [[ -n "$types" ]] || { echo "FAIL: $preview offers no type"; exit 1; }
 
-default_for() { gio mime "$1" | sed -n 's/^Default application for .*: //p'; }
 # The applications GIO recommends for a type: what Open With lists.
 recommended_for() { gio mime "$1" | sed -n '/^Recommended applications:/,$p' | sed -n 's/^\t//p'; }
 
@@ -28,8 +20,10 @@ check() {
     local where="$1" type
     for type in $types; do
         [[ "$(default_for "$type")" != "$preview" ]] || fail "$where: the preview is the default for $type"
-        recommended_for "$type" | grep -qx "$preview" || fail "$where: the preview is not offered for $type"
-        recommended_for "$type" | grep -qx "$main" || fail "$where: Braxen is not offered for $type"
+        # Read whole before it is searched, so that grep -q leaving early breaks no pipe.
+        offered="$(recommended_for "$type")"
+        grep -qx "$preview" <<<"$offered" || fail "$where: the preview is not offered for $type"
+        grep -qx "$main" <<<"$offered" || fail "$where: Braxen is not offered for $type"
     done
 }
 

@@ -40,14 +40,29 @@ if [[ -e "$build/bin/braxen-archive-worker" && ! -x "$root/$libexecdir/braxen/br
     fail "missing $libexecdir/braxen/braxen-archive-worker"
 fi
 
-# The file manager's plug-in lies in its extension folder below the prefix, never in the system's.
-if [[ -e "$build/lib/libbraxen-nautilus.so" && ! -f "$root/$libdir/nautilus/extensions-4/libbraxen-nautilus.so" ]]; then
-    fail "missing $libdir/nautilus/extensions-4/libbraxen-nautilus.so"
+# The file manager's plug-in goes only into the folder GNOME Files loads from, which lies below the
+# system's prefix, and the sandboxed thumbnailer's entry only below /usr: neither under this prefix.
+[[ -z "$(find "$root" -name 'libbraxen-nautilus.so')" ]] || fail "the plug-in was installed where GNOME Files never looks"
+[[ ! -e "$root/share/thumbnailers/braxen.thumbnailer" ]] || fail "the thumbnailer entry was installed outside /usr"
+# Under /usr, as the package installs, both are there, and every entry names its program by path.
+system_stage="$stage/system"
+DESTDIR="$system_stage" cmake --install "$build" --prefix /usr >"$stage.log" 2>&1 || {
+    cat "$stage.log"; rm -f "$stage.log"; exit 1; }
+rm -f "$stage.log"
+if [[ -e "$build/lib/libbraxen-nautilus.so" ]]; then
+    extension_dir="$(pkg-config --variable=extensiondir libnautilus-extension-4)"
+    [[ -f "$system_stage$extension_dir/libbraxen-nautilus.so" ]] || fail "missing $extension_dir/libbraxen-nautilus.so under /usr"
 fi
 if [[ -e "$build/bin/braxen-thumbnailer" ]]; then
-    cmp -s "$build/extensions/quicklook/thumbnail/braxen.thumbnailer" "$root/share/thumbnailers/braxen.thumbnailer" ||
-        fail "missing share/thumbnailers/braxen.thumbnailer"
+    grep -qx 'Exec=/usr/bin/braxen-thumbnailer -s %s %u %o' "$system_stage/usr/share/thumbnailers/braxen.thumbnailer" ||
+        fail "missing share/thumbnailers/braxen.thumbnailer under /usr"
 fi
+grep -qx "Exec=$prefix/bin/braxen %U" "$root/share/applications/com.qn.Braxen.desktop" ||
+    fail "the desktop entry does not start $prefix/bin/braxen"
+grep -qx "Exec=$prefix/bin/braxen-preview %f" "$root/share/applications/com.qn.BraxenPreview.desktop" ||
+    fail "the preview's entry does not start $prefix/bin/braxen-preview"
+# A staged installation leaves the desktop database to the package's triggers.
+[[ ! -e "$root/share/applications/mimeinfo.cache" ]] || fail "a staged installation wrote the desktop database"
 
 # The library under its versioned name, the name programs load, and no development link.
 shopt -s nullglob
