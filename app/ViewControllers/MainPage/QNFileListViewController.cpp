@@ -12,7 +12,6 @@
 #include "app/ViewControllers/MainPage/FileTableView.h"
 #include "app/ViewControllers/MainPage/QNNSTableRowView.h"
 #include "archive/QNFileControl.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/core/Workspace.h"
 #include "platform/widgets/QuickLookPanel.h"
 #include "ui_QNFileListViewController.h"
@@ -114,18 +113,6 @@ QNFileListViewController::QNFileListViewController(QWidget* parent)
     table->acceptDrop = [this](const QMimeData* data) { return acceptDrop(data); };
     table->keyDown = [this](QKeyEvent* event) { keyDown(event); };
 
-    platform::NotificationCenter::defaultCenter().addObserver(
-        QStringLiteral("QN.Notification.FileDropped"), nullptr, this,
-        [this](const platform::Notification& note) {
-            // The URLs travel in the notification's values, an object of the centre being a QObject.
-            const QVariant urls = note.userInfo.value(QStringLiteral("urls"));
-            if (urls.canConvert<QList<QUrl>>() && urls.metaType() == QMetaType::fromType<QList<QUrl>>()) {
-                const QList<QUrl> list = urls.value<QList<QUrl>>();
-                QMetaObject::invokeMethod(
-                    this, [this, list] { Q_EMIT filesDropped(list); }, Qt::AutoConnection);
-            }
-        });
-
     m_ui->contextualMenuPreview->setText(
         localizedString(QStringLiteral("QNFileListViewController.contextualMenu.contextualMenuPreview")));
     m_ui->contextualMenuShowInFinder->setText(localizedString(
@@ -175,9 +162,7 @@ QNFileListViewController::QNFileListViewController(QWidget* parent)
     updateEmptyState();
 }
 
-QNFileListViewController::~QNFileListViewController() {
-    platform::NotificationCenter::defaultCenter().removeObservers(this);
-}
+QNFileListViewController::~QNFileListViewController() = default;
 
 FileTableView* QNFileListViewController::tableView() const {
     return m_ui->tableView;

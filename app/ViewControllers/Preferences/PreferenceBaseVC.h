@@ -8,9 +8,6 @@ class QCheckBox;
 class QIcon;
 class QLabel;
 
-/// Posted by nothing in the application; the file list observes it.
-inline const QString kFileDroppedNotification = QStringLiteral("QN.Notification.FileDropped");
-
 /// The common base of the preference tabs. A tab reads its settings once, the first time it is
 /// shown (viewDidLoad), refreshes what may change elsewhere on each showing (viewWillAppear) and
 /// may act when it is left (viewWillDisappear).
