@@ -256,7 +256,7 @@ void QNLAPreviewWrapper::extractSelectedEntries(const QString& archivePath, Item
                 }
                 continue;
             }
-            if (run.outcome != Outcome::Ok) {
+            if (run.outcome != Outcome::Ok || staging->empty()) {
                 staging.reset();
                 return finish(std::nullopt, false, false);
             }

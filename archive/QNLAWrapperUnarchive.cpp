@@ -120,7 +120,8 @@ void QNLAWrapper::runUnarchive(const QNLAUnarchiveRequest& request, const QNLAUn
             setResultIsVolumes(true);
             setParseError(2);
         }
-        if (run.outcome != Outcome::Ok && run.outcome != Outcome::FailedKept)
+        // A job that wrote nothing has not extracted the archive, whatever its decoder said.
+        if ((run.outcome != Outcome::Ok && run.outcome != Outcome::FailedKept) || staging->empty())
             return complete(false, false, std::nullopt);
         const std::string fileName = volumes.first().substr(volumes.first().rfind('/') + 1);
         const auto given = staging->publish(archiveStem(fileName));

@@ -66,6 +66,13 @@ bool Job::selected(const qnla::EntryPath& path) const {
     return false;
 }
 
+qnla::EntryPath Job::entryPath(std::string_view name, bool directory) {
+    qnla::EntryPath path = qnla::splitEntryPath(name);
+    if (path.empty() && !directory)
+        path.push_back(qnla::numberedName(qnla::compressedContentName(archiveName), ++m_nameless));
+    return path;
+}
+
 void Job::progress(std::uint64_t done, bool force) {
     const auto now = std::chrono::steady_clock::now();
     {
@@ -83,6 +90,7 @@ void Job::count(std::uint32_t written, std::uint32_t total) {
 }
 
 void Job::listEntry(const qnla::EntryPath& path, std::uint64_t size, EntryType type, std::int64_t mtime) {
+    advance.decoded(1);
     m_channel.queue(Kind::Entry, Writer()
                                      .str(qnla::joinPath(path))
                                      .u64(size)

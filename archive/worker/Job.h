@@ -4,6 +4,7 @@
 #include "archive/read/Protocol.h"
 #include "archive/read/SafeWriter.h"
 #include "archive/read/Volumes.h"
+#include "archive/worker/Advance.h"
 
 #include <atomic>
 #include <chrono>
@@ -61,6 +62,13 @@ public:
     /// The checksums the zip's central directory records, by raw name, for the engines that
     /// do not check them all themselves.
     std::map<std::string, std::uint32_t> zipChecksums;
+    Advance advance;
+
+    /// Where an entry is written and listed: its name made safe, or, for a file that has no name
+    /// (a 7z made from a stream, a zip made from standard input), the archive's name without its
+    /// extension, numbered from the second such file on. Empty for a folder without a name, which
+    /// is the result's own folder. Called once per entry, in the archive's order.
+    qnla::EntryPath entryPath(std::string_view name, bool directory);
 
     bool selected(const qnla::EntryPath& path) const;
     /// Throttled: at most a few reports a second reach the library.
@@ -77,6 +85,7 @@ private:
     std::chrono::steady_clock::time_point m_lastProgress{};
     bool m_continued = false;
     bool m_refused = false;
+    int m_nameless = 0;
 };
 
 /// Writes all of a buffer; false on any error (a full disk among them).

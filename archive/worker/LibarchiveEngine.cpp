@@ -1,5 +1,8 @@
+#include "archive/read/RarHeaders.h"
+#include "archive/read/ZipDirectory.h"
 #include "archive/worker/Engines.h"
 
+#include <algorithm>
 #include <archive.h>
 #include <archive_entry.h>
 #include <atomic>
@@ -30,8 +33,9 @@ using ArchivePtr = std::unique_ptr<archive, int (*)(archive*)>;
 // it yields.
 class GzipSource {
 public:
-    explicit GzipSource(UniqueFd fd)
-        : m_fd(std::move(fd)) {}
+    GzipSource(UniqueFd fd, Advance& advance)
+        : m_fd(std::move(fd))
+        , m_advance(advance) {}
     ~GzipSource() {
         {
             std::lock_guard lock(m_mutex);
@@ -123,6 +127,7 @@ private:
                     }
                     eof = n == 0;
                     m_consumed += std::uint64_t(n);
+                    m_advance.reachedInput(m_consumed);
                     stream.next_in = in.data();
                     stream.avail_in = unsigned(n);
                 }
@@ -163,6 +168,7 @@ private:
     }
 
     UniqueFd m_fd;
+    Advance& m_advance;
     std::atomic<std::uint64_t> m_consumed{0};
     std::thread m_thread;
     std::mutex m_mutex;
@@ -186,31 +192,131 @@ bool isGzip(const Job& job) {
            header[2] == 8 && (header[3] & 0xe0) == 0;
 }
 
-ArchivePtr openArchive(const Job& job, std::unique_ptr<GzipSource>* gzip = nullptr) {
-    ArchivePtr a(archive_read_new(), archive_read_free);
-    archive_read_support_filter_all(a.get());
-    archive_read_support_format_all(a.get());
-    archive_read_support_format_raw(a.get());
-    if (job.password)
-        archive_read_add_passphrase(a.get(), job.password->c_str());
-    if (gzip && isGzip(job)) {
-        UniqueFd file(::open(job.volumes.first().c_str(), O_RDONLY | O_CLOEXEC));
-        if (!file.valid())
-            return ArchivePtr(nullptr, archive_read_free);
-        auto source = std::make_unique<GzipSource>(std::move(file));
-        source->start();
-        if (archive_read_open(a.get(), source.get(), nullptr, GzipSource::read, nullptr) != ARCHIVE_OK)
-            return ArchivePtr(nullptr, archive_read_free);
-        *gzip = std::move(source);
-        return a;
+// The archive's files as one stream that libarchive reads, seeks and skips in, marking how far
+// the input has got for the watchdog (Advance). A set of volumes is their concatenation.
+class FileInput {
+public:
+    FileInput(const VolumeSet& volumes, Advance& advance)
+        : m_advance(advance) {
+        m_open = m_source.open(volumes.files);
     }
-    std::vector<const char*> names;
-    for (const auto& file : job.volumes.files)
-        names.push_back(file.c_str());
-    names.push_back(nullptr);
-    if (archive_read_open_filenames(a.get(), names.data(), 1 << 20) != ARCHIVE_OK)
-        return ArchivePtr(nullptr, archive_read_free);
-    return a;
+    bool valid() const { return m_open; }
+
+    static la_ssize_t read(archive* a, void* data, const void** buffer) {
+        auto* self = static_cast<FileInput*>(data);
+        const long long n =
+            self->m_source.read(self->m_position, self->m_buffer.data(), self->m_buffer.size());
+        if (n < 0) {
+            archive_set_error(a, EIO, "cannot read the archive");
+            return -1;
+        }
+        self->m_position += std::uint64_t(n);
+        self->m_advance.reachedInput(self->m_position);
+        *buffer = self->m_buffer.data();
+        return la_ssize_t(n);
+    }
+    static la_int64_t skip(archive*, void* data, la_int64_t request) {
+        auto* self = static_cast<FileInput*>(data);
+        const auto step = std::min<std::uint64_t>(std::uint64_t(std::max<la_int64_t>(request, 0)),
+                                                  self->m_source.size() -
+                                                      std::min(self->m_position, self->m_source.size()));
+        self->m_position += step;
+        return la_int64_t(step);
+    }
+    static la_int64_t seek(archive*, void* data, la_int64_t offset, int whence) {
+        auto* self = static_cast<FileInput*>(data);
+        const la_int64_t base = whence == SEEK_CUR   ? la_int64_t(self->m_position)
+                                : whence == SEEK_END ? la_int64_t(self->m_source.size())
+                                                     : 0;
+        if (base + offset < 0)
+            return ARCHIVE_FATAL;
+        self->m_position = std::uint64_t(base + offset);
+        return la_int64_t(self->m_position);
+    }
+
+private:
+    VolumeSource m_source;
+    bool m_open = false;
+    Advance& m_advance;
+    std::uint64_t m_position = 0;
+    std::vector<char> m_buffer = std::vector<char>(1 << 20);
+};
+
+// Only the formats that hold files, those the library's name test takes for archives. The
+// others that libarchive knows describe files without holding them (mtree above all), and would
+// turn a compressed text whose lines look like such a description into empty files.
+void supportArchiveFormats(archive* a) {
+    archive_read_support_format_7zip(a);
+    archive_read_support_format_cab(a);
+    archive_read_support_format_cpio(a);
+    archive_read_support_format_iso9660(a);
+    archive_read_support_format_lha(a);
+    archive_read_support_format_rar(a);
+    archive_read_support_format_rar5(a);
+    archive_read_support_format_tar(a);
+    archive_read_support_format_xar(a);
+    archive_read_support_format_zip(a);
+    // A single compressed file: its content as it is.
+    archive_read_support_format_raw(a);
+    // Compression layers of those; none that hands the data to another program.
+    archive_read_support_filter_bzip2(a);
+    archive_read_support_filter_compress(a);
+    archive_read_support_filter_gzip(a);
+    archive_read_support_filter_lz4(a);
+    archive_read_support_filter_lzip(a);
+    archive_read_support_filter_lzma(a);
+    archive_read_support_filter_xz(a);
+    archive_read_support_filter_zstd(a);
+}
+
+// libarchive peels off as many compression layers as it finds (up to 25); real archives have one
+// or two. More, a gzip that holds itself among them, is damage, which no other engine should
+// read a layer further into.
+constexpr int maxLayers = 4;
+
+struct Opened {
+    std::unique_ptr<GzipSource> gzip;
+    std::unique_ptr<FileInput> input;
+    std::string error;
+    // Last, so that it goes first: libarchive reads from the input until it is freed.
+    ArchivePtr archive{nullptr, archive_read_free};
+};
+
+Opened openArchive(Job& job, bool decodeGzip) {
+    Opened opened;
+    opened.archive.reset(archive_read_new());
+    archive* a = opened.archive.get();
+    supportArchiveFormats(a);
+    if (job.password)
+        archive_read_add_passphrase(a, job.password->c_str());
+    int status;
+    if (decodeGzip && isGzip(job)) {
+        UniqueFd file(::open(job.volumes.first().c_str(), O_RDONLY | O_CLOEXEC));
+        if (!file.valid()) {
+            opened.archive.reset();
+            return opened;
+        }
+        opened.gzip = std::make_unique<GzipSource>(std::move(file), job.advance);
+        opened.gzip->start();
+        status = archive_read_open(a, opened.gzip.get(), nullptr, GzipSource::read, nullptr);
+    } else {
+        opened.input = std::make_unique<FileInput>(job.volumes, job.advance);
+        if (!opened.input->valid()) {
+            opened.archive.reset();
+            return opened;
+        }
+        archive_read_set_read_callback(a, FileInput::read);
+        archive_read_set_skip_callback(a, FileInput::skip);
+        archive_read_set_seek_callback(a, FileInput::seek);
+        archive_read_set_callback_data(a, opened.input.get());
+        status = archive_read_open1(a);
+    }
+    if (status != ARCHIVE_OK) {
+        const char* text = archive_error_string(a);
+        opened.error = text ? text : "";
+        opened.archive.reset();
+    }
+    return opened;
 }
 
 std::string errorOf(archive* a) {
@@ -259,8 +365,9 @@ bool skipData(Job& job, archive* a, bool compressed, const std::function<std::ui
         const int r = archive_read_data_block(a, &data, &size, &offset);
         if (r == ARCHIVE_EOF)
             return true;
-        if (r != ARCHIVE_OK && r != ARCHIVE_WARN)
+        if (r != ARCHIVE_OK)
             return false;
+        job.advance.decoded(size);
         job.progress(consumed());
     }
 }
@@ -283,14 +390,19 @@ Result classify(Job& job, archive* a, const std::string& message, bool beforeAny
 } // namespace
 
 Result runLibarchive(Job& job) {
-    // Declared first: libarchive reads from it until the archive is freed.
-    std::unique_ptr<GzipSource> gzip;
-    ArchivePtr a = openArchive(job, &gzip);
-    if (!a) {
+    Opened opened = openArchive(job, true);
+    if (!opened.archive) {
+        if (contains(opened.error, "too many filters"))
+            return {Outcome::Failed, "compressed more deeply than any archive is"};
         Result result{Outcome::Unsupported, "not an archive libarchive reads"};
         result.tryAnother = true;
         return result;
     }
+    const std::unique_ptr<GzipSource>& gzip = opened.gzip;
+    ArchivePtr& a = opened.archive;
+    // The bottom filter of libarchive's stack is the file itself.
+    if ((gzip ? 1 : 0) + archive_filter_count(a.get()) - 1 > maxLayers)
+        return {Outcome::Failed, "compressed more deeply than any archive is"};
     const bool compressed = gzip || archive_filter_code(a.get(), 0) != ARCHIVE_FILTER_NONE;
     auto consumed = [&] {
         return gzip ? gzip->consumed() : std::uint64_t(archive_filter_bytes(a.get(), -1));
@@ -299,19 +411,34 @@ Result runLibarchive(Job& job) {
     // When the names can be read without decoding all the data, look at them all first, so
     // that one encoding serves the whole archive.
     if (!compressed) {
-        if (ArchivePtr pre = openArchive(job)) {
+        if (Opened pre = openArchive(job, false); pre.archive) {
             archive_entry* entry;
-            for (int n = 0; n < 100000 && archive_read_next_header(pre.get(), &entry) == ARCHIVE_OK; ++n)
+            for (int n = 0; n < 100000 && archive_read_next_header(pre.archive.get(), &entry) == ARCHIVE_OK;
+                 ++n)
                 if (const char* name = archive_entry_pathname(entry))
                     decoder.sample(name);
         }
+    }
+
+    // libarchive checks no stored RAR 5 file's checksum, and takes a header that runs past the
+    // end for the end of the archive: the headers are walked here first.
+    Rar5Files rar5;
+    Rar5Walk rar5Walk = Rar5Walk::Unknown;
+    if (!compressed) {
+        VolumeSource source;
+        if (source.open(job.volumes.files))
+            rar5Walk = walkRar5(source, rar5);
+        if (rar5Walk == Rar5Walk::Damaged)
+            return {Outcome::Failed, "damaged RAR headers"};
+        if (rar5Walk == Rar5Walk::MissingVolume)
+            return {Outcome::MissingVolume, "a volume is missing"};
     }
 
     SafeWriter writer(job.staging);
     const mode_t fileDefault = 0666 & ~currentUmask();
     std::uint32_t written = 0, seen = 0;
     bool damaged = false;
-    std::vector<char> hole;
+    std::optional<std::map<std::string, std::uint32_t>> sevenZipCrcs;
     for (;;) {
         archive_entry* entry = nullptr;
         const int status = archive_read_next_header(a.get(), &entry);
@@ -350,7 +477,23 @@ Result runLibarchive(Job& job) {
             if (auto found = job.zipChecksums.find(rawName); found != job.zipChecksums.end())
                 expectedCrc = found->second;
         }
-        const EntryPath path = splitEntryPath(name);
+        if (const char* rawName = archive_entry_pathname(entry);
+            rawName && rar5Walk == Rar5Walk::Read &&
+            (archive_format(a.get()) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_RAR_V5) {
+            if (auto found = rar5.checksums.find(rawName); found != rar5.checksums.end())
+                expectedCrc = found->second;
+        }
+        const EntryPath path = job.entryPath(name, archive_entry_filetype(entry) == AE_IFDIR);
+        // libarchive checks no 7z entry's checksum: 7zz's listing of them is the reference.
+        if (is7z(a.get()) && !job.listOnly && archive_entry_size(entry) > 0 && !path.empty() &&
+            job.selected(path)) {
+            if (!sevenZipCrcs)
+                sevenZipCrcs = sevenZipChecksums(job);
+            const auto found = sevenZipCrcs->find(joinPath(path));
+            if (found == sevenZipCrcs->end())
+                return {Outcome::Failed, "an entry whose checksum is not known"};
+            expectedCrc = found->second;
+        }
         if (path.empty() || !job.selected(path)) {
             // Damage found while passing over an entry shows at the next header.
             skipData(job, a.get(), compressed, consumed);
@@ -400,7 +543,9 @@ Result runLibarchive(Job& job) {
             const char* target = archive_entry_symlink(entry);
             ok = target && writer.makeSymlink(path, decoder.decode(target), mtime);
             reason = "cannot make the link";
-        } else if (filetype == AE_IFREG || filetype == 0) {
+        } else if (filetype == AE_IFREG || filetype == 0 ||
+                   (filetype == AE_IFIFO && archive_entry_size_is_set(entry) &&
+                    archive_entry_size(entry) > 0)) {
             UniqueFd fd = writer.createFile(path);
             if (!fd.valid()) {
                 ok = false;
@@ -415,10 +560,11 @@ Result runLibarchive(Job& job) {
                 const int r = archive_read_data_block(a.get(), &data, &size, &offset);
                 if (r == ARCHIVE_EOF)
                     break;
-                if (r != ARCHIVE_OK && r != ARCHIVE_WARN) {
+                // A warning here is a checksum or a size that does not match: damage.
+                if (r != ARCHIVE_OK) {
                     reason = errorOf(a.get());
                     ok = false;
-                    if (encrypted)
+                    if (encrypted && !mentionsUnsupported(reason))
                         return {Outcome::WrongPassword, reason};
                     if (mentionsUnsupported(reason) || is7z(a.get())) {
                         // A method this build of libarchive lacks: not damage, another engine may read it.
@@ -451,6 +597,7 @@ Result runLibarchive(Job& job) {
                     reason = "cannot write";
                     break;
                 }
+                job.advance.decoded(size);
                 end = offset + la_int64_t(size);
                 job.progress(consumed());
             }
@@ -497,6 +644,8 @@ Result runLibarchive(Job& job) {
         job.progress(consumed());
         job.count(written, 0);
     }
+    if (rar5Walk == Rar5Walk::Read && seen < rar5.count && !damaged)
+        return {Outcome::Failed, "entries of the archive were not read"};
     if (archive_read_close(a.get()) != ARCHIVE_OK && !damaged)
         return {Outcome::Failed, errorOf(a.get())};
     if (gzip) {

@@ -242,28 +242,62 @@ Result verdict(const Job& job, const std::string& errors, bool passwordGiven) {
     return {Outcome::Failed, "the archive is damaged"};
 }
 
+// A zip spread over disks is opened at its last part, the one with the directory.
+const std::string& openedFile(const Job& job) {
+    return job.volumes.layout == VolumeSet::Layout::SpannedZip ? job.volumes.files.back()
+                                                               : job.volumes.first();
+}
+
+struct Listing {
+    int status = -1;
+    bool parsed = false;
+    std::string text;
+    std::string errors;
+    std::vector<Item> items;
+};
+
+Listing list(const std::string& program, const Job& job) {
+    Listing listing;
+    // "-p" is never passed: a password on the command line is visible to every user.
+    Run run;
+    if (!run.start(program, {"l", "-slt", "-sccUTF-8", "-bd", "--", openedFile(job)}, job.password))
+        return listing;
+    char buffer[1 << 16];
+    for (std::size_t n; (n = run.read(buffer, sizeof buffer)) > 0;)
+        listing.text.append(buffer, n);
+    listing.status = run.finish();
+    listing.errors = run.errors();
+    listing.items = parseListing(listing.text, listing.parsed);
+    return listing;
+}
+
 } // namespace
+
+std::map<std::string, std::uint32_t> sevenZipChecksums(const Job& job) {
+    std::map<std::string, std::uint32_t> checksums;
+    const std::string program = findProgram();
+    if (program.empty())
+        return checksums;
+    const Listing listing = list(program, job);
+    if (listing.status != 0 || !listing.parsed)
+        return checksums;
+    for (const auto& item : listing.items)
+        if (item.crc)
+            checksums[joinPath(splitEntryPath(item.path))] = *item.crc;
+    return checksums;
+}
 
 Result runSevenZip(Job& job) {
     const std::string program = findProgram();
     if (program.empty())
         return {Outcome::Unsupported, "7zz is not installed"};
-    // A zip spread over disks is opened at its last part, the one with the directory.
-    const std::string& archive =
-        job.volumes.layout == VolumeSet::Layout::SpannedZip ? job.volumes.files.back() : job.volumes.first();
-    // "-p" is never passed: a password on the command line is visible to every user.
-    Run list;
-    if (!list.start(program, {"l", "-slt", "-sccUTF-8", "-bd", "--", archive}, job.password))
+    Listing listed = list(program, job);
+    if (listed.status < 0 && listed.text.empty())
         return {Outcome::Unsupported, "cannot start 7zz"};
-    std::string listing;
-    char buffer[1 << 16];
-    for (std::size_t n; (n = list.read(buffer, sizeof buffer)) > 0;)
-        listing.append(buffer, n);
-    const int listStatus = list.finish();
-    bool parsed = false;
-    std::vector<Item> items = parseListing(listing, parsed);
-    if (listStatus != 0 || !parsed)
-        return verdict(job, list.errors() + listing, job.password.has_value());
+    const std::string& listing = listed.text;
+    std::vector<Item>& items = listed.items;
+    if (listed.status != 0 || !listed.parsed)
+        return verdict(job, listed.errors + listing, job.password.has_value());
     if (std::any_of(items.begin(), items.end(), [](const Item& item) { return item.encrypted; })) {
         if (!job.password && !job.listOnly)
             return {Outcome::NeedPassword, "a password is needed"};
@@ -274,7 +308,7 @@ Result runSevenZip(Job& job) {
 
     if (job.listOnly) {
         for (const auto& item : items) {
-            const EntryPath path = splitEntryPath(item.path);
+            const EntryPath path = job.entryPath(item.path, item.directory);
             if (!path.empty())
                 job.listEntry(path, item.size,
                               item.directory ? EntryType::Directory
@@ -286,7 +320,7 @@ Result runSevenZip(Job& job) {
     }
 
     Run extract;
-    if (!extract.start(program, {"x", "-so", "-sccUTF-8", "-bd", "-y", "--", archive}, job.password))
+    if (!extract.start(program, {"x", "-so", "-sccUTF-8", "-bd", "-y", "--", openedFile(job)}, job.password))
         return {Outcome::Unsupported, "cannot start 7zz"};
     SafeWriter writer(job.staging);
     const mode_t fileDefault = 0666 & ~currentUmask();
@@ -296,7 +330,7 @@ Result runSevenZip(Job& job) {
     std::string reason;
     std::vector<char> chunk(1 << 20);
     for (const auto& item : items) {
-        const EntryPath path = splitEntryPath(item.path);
+        const EntryPath path = job.entryPath(item.path, item.directory);
         const bool wanted = !path.empty() && job.selected(path);
         if (item.directory) {
             if (wanted && !writer.makeDirectory(path, item.mode, item.mtime)) {
@@ -336,6 +370,7 @@ Result runSevenZip(Job& job) {
                 linkTarget.append(chunk.data(), got);
             left -= got;
             consumed += got;
+            job.advance.decoded(got);
             job.progress(std::min(consumed, job.totalBytes));
         }
         if (ok && item.crc && crc != *item.crc)

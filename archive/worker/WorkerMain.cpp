@@ -83,6 +83,12 @@ int main(int argc, char** argv) {
         job.selection.insert(reader.str());
     if (!reader.ok())
         return 2;
+    // A decoder caught in a loop ends as damage within seconds, and leaves nothing: the library
+    // removes the staging folder of a failed job.
+    worker::watchAdvance(job.advance, std::chrono::seconds(4), [&channel, &job] {
+        finish(channel, job, {Outcome::Failed, "decoding goes round in a circle"});
+        ::_exit(0);
+    });
 
     worker::Result result = worker::runZip(job);
     if (result.tryAnother) {

@@ -247,7 +247,7 @@ Result runZip(Job& job) {
 
     if (job.listOnly) {
         for (const auto& entry : directory.entries) {
-            const EntryPath path = splitEntryPath(decodedPath(decoder, entry));
+            const EntryPath path = job.entryPath(decodedPath(decoder, entry), entry.isDirectory());
             if (path.empty())
                 continue;
             const auto time = entryTime(entry);
@@ -289,7 +289,7 @@ Result runZip(Job& job) {
     std::vector<Item> items;
     for (std::size_t i = 0; i < directory.entries.size(); ++i) {
         const auto& entry = directory.entries[i];
-        EntryPath path = splitEntryPath(decodedPath(decoder, entry));
+        EntryPath path = job.entryPath(decodedPath(decoder, entry), entry.isDirectory());
         if (path.empty() || !job.selected(path))
             continue;
         const Kind kind = entry.isDirectory() ? Kind::Directory
@@ -358,8 +358,11 @@ Result runZip(Job& job) {
             bool wrong = false;
             const bool ok = decoder.decode(
                 source, entry, *start,
-                [raw](const char* data, std::size_t size) { return writeAll(raw, data, size); }, reason,
-                job.password, wrong);
+                [raw, &job](const char* data, std::size_t size) {
+                    job.advance.decoded(size);
+                    return writeAll(raw, data, size);
+                },
+                reason, job.password, wrong);
             if (wrong) {
                 fd.reset();
                 writer.removeEntry(item.path);

@@ -111,7 +111,10 @@ TEST(ExtractFormats, SingleCompressedFilesGiveTheirFile) {
     const QString dir = TestSession::instance().makeFolder(QStringLiteral("single"));
     QFile file(dir + QStringLiteral("/notes.txt"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray("some notes\n").repeated(1000));
+    // Lines that look like a description of files (mtree) are still only text.
+    const QByteArray text = QByteArray("#mtree\n./notes type=file size=10\n./other type=dir\n") +
+                            QByteArray("some notes\n").repeated(1000);
+    file.write(text);
     file.close();
     struct Compressor {
         const char* command;
@@ -131,8 +134,17 @@ TEST(ExtractFormats, SingleCompressedFilesGiveTheirFile) {
         EXPECT_EQ(outcome.resultPath, out + QStringLiteral("/notes.txt"));
         QFile result(out + QStringLiteral("/notes.txt"));
         ASSERT_TRUE(result.open(QIODevice::ReadOnly));
-        EXPECT_EQ(result.readAll(), QByteArray("some notes\n").repeated(1000));
+        EXPECT_EQ(result.readAll(), text);
     }
+}
+
+TEST(ExtractFormats, AnArchiveOfEmptyFoldersIsASuccess) {
+    const QString dir = TestSession::instance().makeFolder(QStringLiteral("folders"));
+    ASSERT_TRUE(sh(dir, QStringLiteral("mkdir -p e/one/two e/three && zip -qr e.zip e && mkdir out")));
+    const Outcome outcome =
+        extract({dir + QStringLiteral("/e.zip"), dir + QStringLiteral("/out"), {}, std::nullopt, false});
+    ASSERT_TRUE(outcome.succeeded);
+    EXPECT_EQ(entriesOf(*outcome.resultPath), (QStringList{QStringLiteral("one"), QStringLiteral("three")}));
 }
 
 TEST(ExtractFormats, ZstdZipEntriesAndTarHardLinks) {

@@ -3,6 +3,7 @@
 #include "tests/support/TestSession.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -86,8 +87,12 @@ TEST_P(DamagedArchives, FailAndLeaveNothing) {
     const QString out =
         TestSession::instance().makeFolder(QString::fromLatin1(c.name) + QStringLiteral("-out"));
     auto delegate = std::make_shared<ScriptedDelegate>();
+    QElapsedTimer timer;
+    timer.start();
     const Outcome outcome = extract(
         {dir + QLatin1Char('/') + QString::fromLatin1(c.archive), out, {}, std::nullopt, true}, delegate);
+    // Damage that sends a decoder round in a circle ends as damage too, and soon.
+    EXPECT_LT(timer.elapsed(), 20000);
     EXPECT_FALSE(outcome.succeeded);
     EXPECT_FALSE(outcome.cancelled);
     EXPECT_FALSE(outcome.resultPath);
@@ -140,6 +145,36 @@ const DamageCase damageCases[] = {
      "2>/dev/null",
      "d.7z"},
     {"not_an_archive", "head -c 5000 /dev/urandom > d.zip", "d.zip"},
+    // A gzip that holds itself, and layers nested deeper than any archive's.
+    {"gzip_quine", "python3 %F quine d.gz", "d.gz"},
+    {"gzip_nested_deep",
+     "cp src/hello.txt d && for i in 1 2 3 4 5 6; do gzip -c d > d.gz && mv d.gz d; done && mv d d.gz",
+     "d.gz"},
+    // A Rock Ridge continuation area that continues into itself, bare and compressed.
+    {"iso_ce_loop", "python3 %F iso-ce-loop d.iso", "d.iso"},
+    {"iso_ce_loop_gz", "python3 %F iso-ce-loop i.iso && gzip -c i.iso > d.iso.gz", "d.iso.gz"},
+    {"iso_ce_loop_Z", "python3 %F iso-ce-loop i.iso && bsdtar --format=raw -Zcf d.iso.Z i.iso", "d.iso.Z"},
+    // Stored data whose checksum fails, read by libarchive and by 7zz.
+    {"sevenzip_stored_bad_crc",
+     "cd src && 7zz a -mx0 ../d.7z . >/dev/null && cd .. && printf 'X' | dd of=d.7z bs=1 seek=200 "
+     "conv=notrunc 2>/dev/null",
+     "d.7z"},
+    {"sevenzip_filter_bad_crc",
+     "cd src && 7zz a -m0=Copy -mf=ARM64 ../d.7z . >/dev/null && cd .. && printf 'X' | dd of=d.7z bs=1 "
+     "seek=200 "
+     "conv=notrunc 2>/dev/null",
+     "d.7z"},
+    {"rar5_bad_stored_data",
+     "python3 %F rar5 d.rar 1 && printf 'X' | dd of=d.rar bs=1 seek=100 conv=notrunc 2>/dev/null", "d.rar"},
+    // A header whose size runs past the end: libarchive takes it for the end of the archive.
+    {"rar5_damaged_header",
+     "python3 %F rar5 d.rar 1 && printf '\\377' | dd of=d.rar bs=1 seek=$(($(grep -abo top.txt d.rar | cut "
+     "-d: -f1) - 20)) "
+     "conv=notrunc 2>/dev/null",
+     "d.rar"},
+    // Nothing to write is nothing extracted.
+    {"zip_without_entries",
+     "printf 'PK\\005\\006\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0' > d.zip", "d.zip"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Damage, DamagedArchives, ::testing::ValuesIn(damageCases),

@@ -194,6 +194,72 @@ TEST(Preview, ChosenEntriesLandWholeInAPrivateCache) {
     EXPECT_FALSE(QFile::exists(folder));
 }
 
+struct NamelessCase {
+    const char* name;
+    const char* command; // makes the archive in the test folder
+    const char* archive;
+    /// The names the extraction writes and the listing shows, in the archive's order.
+    std::vector<const char*> names;
+};
+
+void PrintTo(const NamelessCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class NamelessEntries : public ::testing::TestWithParam<NamelessCase> {};
+
+// Nothing is dropped: an entry without a name goes by the archive's, as a compressed file's
+// content does, listed, previewed and extracted alike.
+TEST_P(NamelessEntries, GoByTheArchivesName) {
+    const NamelessCase& c = GetParam();
+    const QString dir = TestSession::instance().makeFolder(QString::fromLatin1(c.name));
+    QString command = QString::fromLatin1(c.command);
+    command.replace(QStringLiteral("%F"), TestSession::sourceDir() + QStringLiteral("/tests/archive/read"));
+    ASSERT_TRUE(sh(dir, command));
+    const QString archive = dir + QLatin1Char('/') + QString::fromLatin1(c.archive);
+
+    auto wrapper = QNLAPreviewWrapper::create();
+    const Listing listing = list(wrapper, archive);
+    ASSERT_TRUE(listing.success);
+    QStringList listed;
+    for (const auto& item : listing.roots)
+        listed << item->relativePath();
+    QStringList expected;
+    for (const char* name : c.names)
+        expected << QString::fromUtf8(name);
+    EXPECT_EQ(listed, expected);
+    const Extraction preview = extractEntries(wrapper, archive, {listing.roots.front()});
+    ASSERT_TRUE(preview.success);
+    QFile copy(QNLAPreviewWrapper::itemPath(archive, *listing.roots.front()));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), QByteArray("from a stream\n"));
+
+    const QString out = dir + QStringLiteral("/out");
+    QDir().mkpath(out);
+    const Outcome outcome = extract({archive, out, {}, std::nullopt, false});
+    ASSERT_TRUE(outcome.succeeded);
+    ASSERT_TRUE(outcome.resultPath);
+    const QString folder = expected.size() == 1 ? out : *outcome.resultPath;
+    expected.sort();
+    EXPECT_EQ(entriesOf(folder), expected) << outcome.resultPath->toStdString();
+}
+
+const NamelessCase namelessCases[] = {
+    {"sevenzip_from_stream", "printf 'from a stream\\n' | 7zz a -si s.7z >/dev/null", "s.7z", {"s"}},
+    {"zip_from_stream",
+     "printf 'from a stream\\n' | 7zz a -tzip -si notes.txt.zip >/dev/null",
+     "notes.txt.zip",
+     {"notes.txt"}},
+    {"zip_of_two",
+     "python3 -c \"import sys; sys.path.insert(0, '%F'); import fixtures; fixtures.raw_zip('two.txt.zip', "
+     "[(b'', b'from a stream\\\\n', {}), (b'', b'again', {'method': 8})])\"",
+     "two.txt.zip",
+     {"two.txt", "two 2.txt"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, NamelessEntries, ::testing::ValuesIn(namelessCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Preview, EncryptedNamesAskForAPasswordOffTheMainThread) {
     const QString dir = TestSession::instance().makeFolder(QStringLiteral("encrypted"));
     makeSourceTree(dir + QStringLiteral("/src"));

@@ -307,6 +307,95 @@ def lzh(path, src, gzip_magic=False):
         f.write(out)
 
 
+def gzip_quine(path):
+    """A gzip file whose content is the file itself. The deflate stream is built of five-byte
+    operations: stored blocks that print what follows them, and fixed-Huffman blocks that repeat
+    the last n bytes; the checksum that the file holds twice is solved for as a fixed point of
+    CRC-32, which is affine over GF(2)."""
+    def repeat(n):
+        bits = [0, 1, 0]  # not final, fixed Huffman
+        def code(value, width):
+            bits.extend((value >> i) & 1 for i in reversed(range(width)))
+        def extra(value, width):
+            bits.extend((value >> i) & 1 for i in range(width))
+        half = n // 2
+        starts = [(1, 0), (2, 0), (3, 0), (4, 0), (5, 1), (7, 1), (9, 2), (13, 2), (17, 3), (25, 3)]
+        dcode = max(c for c, (start, _) in enumerate(starts) if n >= start)
+        for length in (half, n - half):
+            assert 3 <= length <= 10
+            code(length - 2, 7)
+            code(dcode, 5)
+            extra(n - starts[dcode][0], starts[dcode][1])
+        code(0, 7)
+        assert len(bits) == 40, (n, len(bits))
+        return bytes(sum(b << j for j, b in enumerate(bits[i:i + 8])) for i in range(0, 40, 8))
+
+    def lit(n):
+        return struct.pack('<BHH', 0, n, n ^ 0xffff)
+
+    head = b'\x1f\x8b\x08\x08\0\0\0\0\0\x03qine\0'
+
+    def build(crc, size):
+        tail = b'\x01\x00\x00\xff\xff' + struct.pack('<II', crc, size)
+        p, s, u = len(head), len(tail), 5
+        ops = [lit(p + u) + head + lit(p + u), repeat(p + u), lit(u) + repeat(p + u), lit(u) + lit(u),
+               lit(4 * u) + repeat(p + u) + lit(u) + lit(u) + lit(4 * u), repeat(4 * u),
+               lit(4 * u) + repeat(4 * u) + lit(4 * u) + repeat(4 * u) + lit(4 * u), repeat(4 * u),
+               lit(4 * u) + repeat(4 * u) + lit(0) + lit(0) + lit(s + u), repeat(4 * u), lit(0), lit(0),
+               lit(s + u) + repeat(s + u) + tail, repeat(s + u)]
+        return head + b''.join(ops) + tail
+
+    size = len(build(0, 0))
+    base = zlib.crc32(build(0, size))
+    columns = [zlib.crc32(build(1 << i, size)) ^ base for i in range(32)]
+    # Solve (M + I) c = base by elimination over GF(2).
+    rows = [[sum((((columns[i] >> bit) & 1) ^ (i == bit)) << i for i in range(32)), (base >> bit) & 1]
+            for bit in range(32)]
+    pivots, r = [], 0
+    for col in range(32):
+        sel = next((i for i in range(r, 32) if (rows[i][0] >> col) & 1), None)
+        if sel is None:
+            continue
+        rows[r], rows[sel] = rows[sel], rows[r]
+        for i in range(32):
+            if i != r and (rows[i][0] >> col) & 1:
+                rows[i][0] ^= rows[r][0]
+                rows[i][1] ^= rows[r][1]
+        pivots.append(col)
+        r += 1
+    crc = sum(rows[i][1] << col for i, col in enumerate(pivots))
+    data = build(crc, size)
+    assert zlib.decompressobj(31).decompress(data) == data
+    with open(path, 'wb') as f:
+        f.write(data)
+
+
+def iso_ce_loop(path, work):
+    """An ISO 9660 image whose Rock Ridge continuation area begins with a CE record that points
+    back to that same area."""
+    import subprocess
+    src = os.path.join(work, 'iso-src')
+    os.makedirs(src, exist_ok=True)
+    # A name this long does not fit in its directory record: its Rock Ridge data continues.
+    with open(os.path.join(src, 'n' * 240), 'w') as f:
+        f.write('long name\n')
+    with open(os.path.join(src, 'a.txt'), 'w') as f:
+        f.write('short name\n')
+    subprocess.run(['bsdtar', '--format=iso9660', '-C', src, '-cf', path, '.'], check=True)
+    data = bytearray(open(path, 'rb').read())
+    both = lambda v: struct.pack('<I', v) + struct.pack('>I', v)
+    record = -1
+    while True:
+        record = data.find(b'CE\x1c\x01', record + 1)
+        block, offset = struct.unpack_from('<I', data, record + 4)[0], struct.unpack_from('<I', data, record + 12)[0]
+        area = block * 2048 + offset
+        if data[area:area + 2] != b'ER':  # the root's area describes the extensions; the file's is next
+            break
+    data[area:area + 28] = b'CE\x1c\x01' + both(block) + both(offset) + both(28)
+    with open(path, 'wb') as f:
+        f.write(data)
+
+
 OUTSIDE = os.environ.get('OUTSIDE', '/nonexistent')
 
 if __name__ == '__main__':
@@ -331,6 +420,10 @@ if __name__ == '__main__':
         lzh(sys.argv[2], sys.argv[3], sys.argv[4:] == ['gzip-magic'])
     elif cmd == 'many':
         many(sys.argv[2], int(sys.argv[3]))
+    elif cmd == 'quine':
+        gzip_quine(sys.argv[2])
+    elif cmd == 'iso-ce-loop':
+        iso_ce_loop(sys.argv[2], os.path.dirname(os.path.abspath(sys.argv[2])))
     elif cmd == 'pytar':
         pytar(sys.argv[2], sys.argv[3], sys.argv[4])
     else:
