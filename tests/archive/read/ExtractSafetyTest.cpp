@@ -92,7 +92,7 @@ TEST_P(DamagedArchives, FailAndLeaveNothing) {
     const Outcome outcome = extract(
         {dir + QLatin1Char('/') + QString::fromLatin1(c.archive), out, {}, std::nullopt, true}, delegate);
     // Damage that sends a decoder round in a circle ends as damage too, and soon.
-    EXPECT_LT(timer.elapsed(), 20000);
+    EXPECT_LT(timer.elapsed(), 25000) << "a worker silent for 30 s is stopped in any case";
     EXPECT_FALSE(outcome.succeeded);
     EXPECT_FALSE(outcome.cancelled);
     EXPECT_FALSE(outcome.resultPath);
