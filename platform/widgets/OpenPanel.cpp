@@ -1,6 +1,11 @@
 #include "platform/widgets/OpenPanel.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QSplitter>
 #include <algorithm>
 
@@ -8,6 +13,15 @@ namespace platform {
 
 OpenPanel::OpenPanel(QWidget* parent)
     : QFileDialog(parent) {}
+
+QLineEdit* OpenPanel::nameBox() const {
+    return findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+}
+
+void OpenPanel::hideCompletions() const {
+    if (QLineEdit* box = nameBox(); box && box->completer() && box->completer()->popup())
+        box->completer()->popup()->hide();
+}
 
 void OpenPanel::accept() {
     if (fileMode() == QFileDialog::ExistingFiles) {
@@ -26,6 +40,41 @@ void OpenPanel::accept() {
     QFileDialog::accept();
 }
 
+void OpenPanel::done(int result) {
+    // The list is a window of its own: left open, it would stay over the window below and take
+    // its next click.
+    hideCompletions();
+    QFileDialog::done(result);
+}
+
+bool OpenPanel::openTypedFolder() {
+    QLineEdit* box = nameBox();
+    const QString typed = box ? box->text() : QString();
+    // Quoted names are a chosen set, which Return takes as it stands.
+    if (typed.isEmpty() || typed.contains(QLatin1Char('"')))
+        return false;
+    QString path = typed;
+    if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/")))
+        path.replace(0, 1, QDir::homePath());
+    const QFileInfo folder(directory().absoluteFilePath(path));
+    if (!folder.isDir())
+        return false;
+    hideCompletions();
+    setDirectory(folder.absoluteFilePath());
+    box->clear();
+    return true;
+}
+
+bool OpenPanel::eventFilter(QObject* watched, QEvent* event) {
+    // Seen before the completion list forwards the key to the name box, which would accept.
+    if (event->type() == QEvent::KeyPress && fileMode() == QFileDialog::ExistingFiles) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && openTypedFolder())
+            return true;
+    }
+    return QFileDialog::eventFilter(watched, event);
+}
+
 void OpenPanel::showEvent(QShowEvent* event) {
     // Qt's own panel opens at its smallest, with a side bar too narrow for the places' names.
     if (!m_roomGiven) {
@@ -34,6 +83,11 @@ void OpenPanel::showEvent(QShowEvent* event) {
         if (auto* splitter = findChild<QSplitter*>(QStringLiteral("splitter"));
             splitter && splitter->count() == 2)
             splitter->setSizes({180, width() - 180});
+        if (QLineEdit* box = nameBox()) {
+            box->installEventFilter(this);
+            if (box->completer())
+                box->completer()->popup()->installEventFilter(this);
+        }
     }
     QFileDialog::showEvent(event);
 }

@@ -2,11 +2,14 @@
 
 #include <QFileDialog>
 
+class QLineEdit;
+
 namespace platform {
 
 /// The application's one open panel, for files and for folders. Set to choose several existing
 /// items (ExistingFiles), it takes folders among the chosen items as well as files: Open with a
-/// folder selected chooses that folder, while a double click still goes into it.
+/// folder selected chooses that folder, while a double click, or Return on a folder's name typed
+/// in the name box, goes into it. No completion list outlives the panel.
 class OpenPanel : public QFileDialog {
     Q_OBJECT
 public:
@@ -14,11 +17,18 @@ public:
 
 public Q_SLOTS:
     void accept() override;
+    void done(int result) override;
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QLineEdit* nameBox() const;
+    void hideCompletions() const;
+    /// Goes into the folder that the name box names, when it names one; false otherwise.
+    bool openTypedFolder();
+
     bool m_roomGiven = false;
 };
 

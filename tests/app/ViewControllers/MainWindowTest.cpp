@@ -28,6 +28,7 @@
 #include "platform/core/SingleInstance.h"
 #include "platform/widgets/QuickLookPanel.h"
 #include "tests/app/ViewControllers/ViewTestSupport.h"
+#include "tests/support/Keyboard.h"
 #include "tests/support/TestSession.h"
 
 #include <QAbstractButton>
@@ -474,6 +475,88 @@ TEST_F(MainWindowTest, ToolbarAddTakesFilesAndFoldersChosenTogether) {
     QStringList expected{a, b, sub};
     expected.sort();
     EXPECT_EQ(paths, expected);
+}
+
+TEST_F(MainWindowTest, ReturnOnATypedFolderInAddOpensItAndNoCompletionListOutlivesThePanel) {
+    const QString album = folder + QStringLiteral("/album");
+    const QString inside = makeFile(album, QStringLiteral("inside.txt"));
+    makeFile(folder + QStringLiteral("/album2"), QStringLiteral("other.txt"));
+    window->findChild<MouseHoverSensitiveButton*>(QStringLiteral("addFileButton"))->click();
+    settle();
+    QFileDialog* panel = delegate->openPanel();
+    ASSERT_TRUE(panel->isVisible());
+    auto* name = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+
+    // The completion list offers both folders while the path is typed; Return opens the one named.
+    keyboard::type(panel, album);
+    settle(100);
+    keyboard::press(panel, Qt::Key_Return);
+    settle(100);
+    ASSERT_TRUE(panel->isVisible()) << "the folder was taken as the choice";
+    EXPECT_TRUE(list->files().isEmpty());
+    EXPECT_EQ(panel->directory().absolutePath(), album);
+    EXPECT_TRUE(name->text().isEmpty()) << name->text().toStdString();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+
+    keyboard::type(panel, QStringLiteral("inside.txt"));
+    settle(100);
+    keyboard::press(panel, Qt::Key_Return);
+    settle(100);
+    EXPECT_FALSE(panel->isVisible());
+    ASSERT_EQ(list->files().size(), 1);
+    EXPECT_EQ(list->files()[0].fileObject->path(), inside);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+
+    // The next click reaches the window: the footer answers it.
+    table->clearSelection();
+    auto* extract = footer->findChild<QAbstractButton*>(QStringLiteral("extractButton"));
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                      extract->mapTo(window, extract->rect().center()));
+    settle();
+    EXPECT_EQ(toastTexts(page),
+              QStringList{QStringLiteral("Nothing is selected. Select at least one file first.")});
+}
+
+TEST_F(MainWindowTest, AFolderTypedInTheSharedPanelIsTheFolderChosenAfterAnAdd) {
+    const QString parent = folder + QStringLiteral("/parent");
+    for (const char* name : {"target", "target2", "other"})
+        ASSERT_TRUE(QDir().mkpath(parent + QLatin1Char('/') + QLatin1String(name)));
+    // An Add that chose a folder by clicking it leaves the panel with that folder selected.
+    window->findChild<MouseHoverSensitiveButton*>(QStringLiteral("addFileButton"))->click();
+    settle();
+    QFileDialog* panel = delegate->openPanel();
+    panel->setDirectory(parent);
+    auto* name = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QAbstractButton* open = panel->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open);
+    name->setText(QStringLiteral("\"other\""));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return open->isEnabled(); }));
+    open->click();
+    settle();
+    ASSERT_EQ(list->files().size(), 1);
+
+    for (const QString& typed : QStringList{parent + QStringLiteral("/target"), QStringLiteral("target2")}) {
+        std::optional<QUrl> chosen;
+        bool answered = false;
+        page->incomingRequests()->beginChooseFolderSheet(QStringLiteral("Where?"), QString(),
+                                                         QUrl::fromLocalFile(parent),
+                                                         [&](std::optional<QUrl> folder) {
+                                                             answered = true;
+                                                             chosen = folder;
+                                                         });
+        settle(200);
+        ASSERT_TRUE(panel->isVisible());
+        QTest::mouseClick(name, Qt::LeftButton);
+        keyboard::press(panel, Qt::Key_A, Qt::ControlModifier);
+        keyboard::type(panel, typed);
+        settle(100);
+        keyboard::press(panel, Qt::Key_Return);
+        settle(100);
+        ASSERT_TRUE(answered) << typed.toStdString();
+        ASSERT_TRUE(chosen.has_value());
+        EXPECT_EQ(chosen->toLocalFile(), QDir(parent).absoluteFilePath(typed)) << typed.toStdString();
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    }
 }
 
 TEST_F(MainWindowTest, UnreadableItemsOfARequestEndInTheNoPermissionToastWhenAccessIsRefused) {
