@@ -5,6 +5,7 @@
 #include "app/Common/Settings/QNDefaults.h"
 #include "app/Controls/ExtractAllButton.h"
 #include "app/Controls/ExtractSelectedButton.h"
+#include "app/Controls/QNMessageHUD.h"
 #include "app/Preview/ArchiveEntryModel.h"
 #include "app/Preview/ArchiveOutlineView.h"
 #include "app/Preview/ArchivePreviewViewController.h"
@@ -455,6 +456,40 @@ TEST_F(PreviewWindowTest, ExtractAllWithoutAKnownPasswordAsksOnThePasswordSheet)
     ASSERT_TRUE(waitUntil([&] { return !prompts->finished.isEmpty(); }, 60000));
     ASSERT_TRUE(prompts->finished.front().startsWith(u"ok:"_qs)) << prompts->finished.front().toStdString();
     EXPECT_EQ(readAll(prompts->finished.front().mid(3) + u"/docs/sub/deep.txt"_qs), u"deep\n"_qs);
+}
+
+TEST_F(PreviewWindowTest, ACancelledPasswordSheetEndsExtractAllAsCancelled) {
+    open(makeArchive(folder, QStringLiteral("secret")));
+    const QString target = TestSession::instance().makeFolder(QStringLiteral("all"));
+    prompts->folder = QUrl::fromLocalFile(target);
+    auto visibleSheet = [&]() -> PasswordInputViewController* {
+        for (auto* sheet : window->findChildren<PasswordInputViewController*>())
+            if (sheet->isVisible())
+                return sheet;
+        return nullptr;
+    };
+    auto sheetShown = [&] {
+        EXPECT_TRUE(waitUntil([&] { return visibleSheet() != nullptr; }));
+        return visibleSheet();
+    };
+    QTest::mouseClick(window->extractAllButton(), Qt::LeftButton);
+    PasswordInputViewController* declined = sheetShown();
+    ASSERT_TRUE(declined);
+    QTest::mouseClick(declined->findChild<QAbstractButton*>(QStringLiteral("cancelButton")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !visibleSheet(); }));
+
+    // The second try opens it; the declined one reported neither success nor failure.
+    QTest::mouseClick(window->extractAllButton(), Qt::LeftButton);
+    PasswordInputViewController* sheet = sheetShown();
+    ASSERT_TRUE(sheet);
+    QTest::keyClicks(sheet->findChild<MaskedPasswordBox*>(QStringLiteral("passwordEntry")), u"secret"_qs);
+    QTest::mouseClick(sheet->findChild<QAbstractButton*>(QStringLiteral("confirmButton")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !prompts->finished.isEmpty(); }, 60000));
+    QTest::qWait(100);
+    ASSERT_EQ(prompts->finished.size(), 1) << prompts->finished.join(u'|').toStdString();
+    EXPECT_TRUE(prompts->finished.front().startsWith(u"ok:"_qs)) << prompts->finished.front().toStdString();
+    for (HUDNSView* toast : content->findChildren<HUDNSView*>())
+        EXPECT_FALSE(toast->isVisible()) << "no error was shown";
 }
 
 TEST_F(PreviewWindowTest, ABookPasswordThatWorksIsUsedWithoutAPromptAndATypedOneIsRemembered) {
