@@ -20,4 +20,9 @@ namespace platform::AtomicFile {
 /// no writer is at work (by holding the lock all writers take).
 void removeLeftovers(const QString& path, std::chrono::seconds olderThan = std::chrono::seconds(0));
 
+/// Renames a damaged file to "<path>.damaged-<UTC time>" (numbered when that is taken), so that
+/// it is kept for the user to look at and nothing written later can destroy it. Returns the new
+/// path, or none when it could not be renamed.
+std::optional<QString> setAside(const QString& path);
+
 } // namespace platform::AtomicFile

@@ -3,7 +3,6 @@
 #include "platform/core/AtomicFile.h"
 #include "platform/core/PropertyList.h"
 
-#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
@@ -30,11 +29,7 @@ Contents read(const QString& path) {
 }
 
 bool setAside(const QString& path) {
-    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
-    QString target = path + QStringLiteral(".damaged-") + stamp;
-    for (int n = 2; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n)
-        target = path + QStringLiteral(".damaged-") + stamp + QLatin1Char('-') + QString::number(n);
-    return std::rename(QFile::encodeName(path).constData(), QFile::encodeName(target).constData()) == 0;
+    return AtomicFile::setAside(path).has_value();
 }
 
 std::optional<QString> write(const QString& path, const QVariantMap& values) {

@@ -9,9 +9,11 @@
 #include "tests/support/TestSession.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -142,6 +144,35 @@ TEST_F(BraxenProgramTest, TheFirstLaunchShowsTheTutorialAndRecordsTheLaunchTheNe
     ASSERT_TRUE(waitFor([&] { return !findWindow(display.name()).isEmpty(); }, 20000));
     QThread::msleep(1000);
     EXPECT_TRUE(findWindow(display.name(), tutorial).isEmpty()) << "the tutorial showed again";
+}
+
+TEST_F(BraxenProgramTest, ADamagedPasswordStoreIsSetAsideAndTheLaunchGoesOn) {
+    QByteArray noise(16384, Qt::Uninitialized);
+    QRandomGenerator(11).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+    const QString store = platform::Paths::applicationData() + QStringLiteral("/PasswordItems.sqlite");
+    QDir().mkpath(platform::Paths::applicationData());
+    QFile damaged(store);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write(noise);
+    damaged.close();
+
+    start();
+    ASSERT_TRUE(waitFor([&] { return !findWindow(display.name()).isEmpty(); }, 20000))
+        << "no window over a damaged password store";
+    app.terminate();
+    ASSERT_TRUE(app.waitForFinished(10000));
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(app.exitCode(), 0);
+    const QDir folder(platform::Paths::applicationData());
+    const QStringList aside =
+        folder.entryList({QStringLiteral("PasswordItems.sqlite.damaged-*")}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    QFile kept(folder.filePath(aside.first()));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), noise);
+    QFile log(platform::Paths::caches() + QStringLiteral("/kelvra.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("The password store is damaged"));
 }
 
 TEST_F(BraxenProgramTest, StartsWithoutASessionBus) {

@@ -1,12 +1,17 @@
 #include "app/Common/Passwords/PasswordStore.h"
 
 #include "app/Common/Passwords/SealingKey.h"
+#include "app/Common/Support/AppLogger.h"
+#include "platform/core/AtomicFile.h"
 #include "platform/core/Paths.h"
 #include "platform/core/SecretBox.h"
 
+#include <QDebug>
+#include <QFile>
 #include <QStringList>
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
 namespace passwords {
 namespace {
@@ -37,6 +42,20 @@ void sealPlainPasswords(StoreFile& store, SealingKey& key) {
     store.apply(changes);
 }
 
+// The store and what SQLite keeps beside it, which belongs to that file and to no new one.
+std::optional<QString> setAsideWithJournals(const QString& path) {
+    const std::optional<QString> aside = platform::AtomicFile::setAside(path);
+    if (!aside)
+        return std::nullopt;
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        const QByteArray from = QFile::encodeName(path + QLatin1String(suffix));
+        const QByteArray to = QFile::encodeName(*aside + QLatin1String(suffix));
+        if (::access(from.constData(), F_OK) == 0)
+            std::rename(from.constData(), to.constData());
+    }
+    return aside;
+}
+
 QString describe(const QVariantMap& userInfo) {
     QStringList entries;
     for (auto it = userInfo.begin(); it != userInfo.end(); ++it)
@@ -59,6 +78,19 @@ std::shared_ptr<PasswordStore> PasswordStore::load(Options options, LoadError& e
     if (!options.keychain)
         options.keychain = std::make_shared<const platform::Keychain>();
     std::shared_ptr<StoreFile> store = StoreFile::open(options.storePath, error);
+    if (!store && error.damaged) {
+        // As a damaged settings file is: kept beside under a new name, and the book starts
+        // empty. The key stays in the keychain, so whatever of the old file can be read still
+        // opens.
+        if (const std::optional<QString> aside = setAsideWithJournals(options.storePath)) {
+            qWarning().noquote() << "password store" << options.storePath << "is damaged ("
+                                 << error.description << "); set aside as" << *aside;
+            APP_LOG_INFO("The password store is damaged ({}); set aside as {}", LogSafe(error.description),
+                         LogSafe(*aside));
+            error = {};
+            store = StoreFile::open(options.storePath, error);
+        }
+    }
     if (!store)
         return {};
     auto key = std::make_shared<SealingKey>(options.keychain);

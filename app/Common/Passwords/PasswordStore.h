@@ -23,8 +23,9 @@ public:
         std::shared_ptr<const platform::Keychain> keychain;
     };
 
-    /// Loads the store at once, making the file when there is none; none with `error` filled when
-    /// it cannot be loaded. Passwords that an earlier version left in plain are sealed now when
+    /// Loads the store at once, making the file when there is none; a damaged file is set aside
+    /// as "<file>.damaged-<time>" and a new one made. None with `error` filled when it cannot be
+    /// loaded. Passwords that an earlier version left in plain are sealed now when
     /// the keychain answers, and read as they are when it does not.
     static std::shared_ptr<PasswordStore> load(Options options, LoadError& error);
     /// The user's store, or the application stops with the reason.

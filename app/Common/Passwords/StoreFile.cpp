@@ -115,13 +115,41 @@ bool execute(sqlite3* db, const char* sql) {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
+// Every column that reading and writing use, by table; a table of ours that lacks one cannot be
+// read.
+struct ColumnsInUse {
+    const char* table;
+    const char* select;
+};
+constexpr ColumnsInUse columnsInUse[] = {
+    {"ZPASSWORDITEM", "SELECT Z_PK, Z_ENT, Z_OPT, ZPASSWORD, ZFILENAME, ZTYPE, ZSIZE, ZMD5, ZLASTUPDATEDATE "
+                      "FROM ZPASSWORDITEM LIMIT 0"},
+    {"ZPASSOWRDNOTE", "SELECT Z_PK, Z_ENT, Z_OPT, ZPASSWORD FROM ZPASSOWRDNOTE LIMIT 0"},
+    {"ZCOMPRESSPASSWORD", "SELECT Z_PK, Z_ENT, Z_OPT, ZPASSWORD FROM ZCOMPRESSPASSWORD LIMIT 0"},
+};
+
+// A file that SQLite would take for a database begins so; an empty one is a new store.
+bool hasDatabaseHeader(int fd) {
+    static constexpr char header[] = "SQLite format 3";
+    char bytes[sizeof header] = {};
+    const ssize_t read = ::pread(fd, bytes, sizeof bytes, 0);
+    return read == 0 || (read == ssize_t(sizeof bytes) && std::memcmp(bytes, header, sizeof header) == 0);
+}
+
+// What SQLite says of a file that is no sound database, as opposed to one it may not reach now.
+bool isDamage(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
 } // namespace
 
 std::unique_ptr<StoreFile> StoreFile::open(const QString& path, LoadError& error) {
     const QByteArray native = QFile::encodeName(path);
-    const auto fail = [&](const QString& reason, int code) {
+    const auto fail = [&](const QString& reason, int code, bool damaged = false) {
         error.description = QStringLiteral("The password store could not be opened: ") + reason;
         error.userInfo = {{QStringLiteral("path"), path}, {QStringLiteral("sqliteCode"), code}};
+        error.damaged = damaged;
         return std::unique_ptr<StoreFile>();
     };
     // The file is made private before SQLite writes a byte; its journals take the file's mode.
@@ -131,7 +159,11 @@ std::unique_ptr<StoreFile> StoreFile::open(const QString& path, LoadError& error
     struct stat info {};
     if (::fstat(fd, &info) == 0 && (info.st_mode & 077) != 0)
         ::fchmod(fd, 0600);
+    // Found before SQLite opens it, so that a journal beside it is not played into it or dropped.
+    const bool header = hasDatabaseHeader(fd);
     ::close(fd);
+    if (!header)
+        return fail(QStringLiteral("file is not a database"), SQLITE_NOTADB, true);
 
     sqlite3* raw = nullptr;
     const int opened =
@@ -142,11 +174,29 @@ std::unique_ptr<StoreFile> StoreFile::open(const QString& path, LoadError& error
     sqlite3_busy_timeout(raw, 5000);
     // Freed space is overwritten, so that nothing of an earlier value stays in the file; a
     // rollback journal keeps no copy of a page once its transaction has ended.
-    const bool set = execute(raw, "PRAGMA secure_delete = ON; PRAGMA journal_mode = DELETE; "
-                                  "PRAGMA synchronous = FULL;") &&
-                     execute(raw, schema);
-    if (!set)
-        return fail(lastError(raw), sqlite3_extended_errcode(raw));
+    const auto failHere = [&](bool damaged) {
+        const int code = sqlite3_extended_errcode(raw);
+        return fail(lastError(raw), code, damaged || isDamage(code));
+    };
+    if (!execute(raw, "PRAGMA secure_delete = ON; PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL;"))
+        return failHere(false);
+    // Looked at before the missing tables are made, so that a file that is not ours stays as it was.
+    for (const ColumnsInUse& columns : columnsInUse) {
+        const Statement exists =
+            prepare(raw, QByteArray("SELECT 1 FROM sqlite_master WHERE type = 'table' AND "
+                                    "name = '") +
+                             columns.table + "'");
+        if (!exists)
+            return failHere(false);
+        const int found = sqlite3_step(exists.get());
+        if (found != SQLITE_ROW && found != SQLITE_DONE)
+            return failHere(false);
+        // A table of that name without our columns is no table of ours.
+        if (found == SQLITE_ROW && !prepare(raw, columns.select))
+            return failHere((sqlite3_errcode(raw) & 0xff) == SQLITE_ERROR);
+    }
+    if (!execute(raw, schema))
+        return failHere(false);
     return store;
 }
 

@@ -19,6 +19,9 @@ namespace passwords {
 struct LoadError {
     QString description;
     QVariantMap userInfo;
+    /// The file is there but is no store of ours: not a database, a damaged one, or one whose
+    /// tables lack our columns. Another failure (no access, no space, a lock) leaves it as it is.
+    bool damaged = false;
 };
 
 /// A password column as it lies in the file: absent, plain (as earlier versions wrote it) or sealed.
@@ -54,7 +57,8 @@ struct RowChange {
 /// readable by the user alone, every change made in one transaction. It knows nothing of sealing.
 class StoreFile {
 public:
-    /// Opens or makes the file and its tables; none with `error` filled when it cannot.
+    /// Opens or makes the file and its tables, and checks that every column it reads and writes is
+    /// there; none with `error` filled when it cannot.
     static std::unique_ptr<StoreFile> open(const QString& path, LoadError& error);
     ~StoreFile();
     StoreFile(const StoreFile&) = delete;

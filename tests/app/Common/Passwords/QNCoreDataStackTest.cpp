@@ -1,6 +1,9 @@
 #include "app/Common/Passwords/QNCoreDataStack.h"
 
 #include "app/Common/Passwords/QNPasswordManager.h"
+#include "app/Common/Passwords/SealingKey.h"
+#include "app/Common/Support/AppLogger.h"
+#include "platform/core/Keychain.h"
 #include "platform/core/Paths.h"
 #include "tests/app/Common/Passwords/PasswordTestSupport.h"
 #include "tests/support/TestSession.h"
@@ -9,6 +12,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <thread>
@@ -314,11 +319,76 @@ TEST(QNCoreDataStack, KillingAWriterLeavesWholeSaves) {
     sqlite3_close(db);
 }
 
-TEST(QNCoreDataStackDeathTest, AStoreThatCannotBeLoadedStopsTheApplication) {
+TEST(QNCoreDataStack, ADamagedStoreIsSetAsideAndTheBookStartsAfreshUnderTheSameKey) {
+    QByteArray noise(8192, Qt::Uninitialized);
+    QRandomGenerator(5).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+    };
+    const Case cases[] = {
+        {"random bytes, with a journal",
+         [&] {
+             writeFile(storePath(), noise);
+             writeFile(storePath() + QStringLiteral("-journal"), noise.left(512));
+         }},
+        // An earlier version's table of the same name without the columns read and written here.
+        {"a schema that cannot be read", [] { makeLegacyStore(QFileInfo(storePath()).path(), {}, false); }},
+    };
+    const QDir folder(QFileInfo(storePath()).path());
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        for (const QString& name : folder.entryList({QStringLiteral("PasswordItems.sqlite*")}, QDir::Files))
+            QFile::remove(folder.filePath(name));
+        {
+            const auto before = openStack();
+            ASSERT_TRUE(before);
+            addObject<PassowrdNote>(*before, QStringLiteral("kept"));
+            ASSERT_TRUE(before->saveContext());
+        }
+        const platform::Keychain::Lookup key =
+            platform::Keychain().lookup(passwords::SealingKey::service, passwords::SealingKey::account);
+        ASSERT_EQ(key.status, platform::Keychain::Status::Found);
+        QFile::remove(storePath());
+        each.damage();
+        const QByteArray damaged = storeBytes();
+
+        const auto stack = openStack();
+        ASSERT_TRUE(stack);
+        EXPECT_TRUE(QNPasswordManager(stack).retrievePasswordNotes().isEmpty());
+        addObject<PassowrdNote>(*stack, QStringLiteral("new"));
+        ASSERT_TRUE(stack->saveContext());
+        EXPECT_EQ(QNPasswordManager(openStack()).retrievePasswordNotes(), QStringList{QStringLiteral("new")});
+
+        // The damaged file and its journal lie beside, as they were.
+        const QStringList aside =
+            folder.entryList({QStringLiteral("PasswordItems.sqlite.damaged-*")}, QDir::Files);
+        ASSERT_FALSE(aside.isEmpty());
+        QByteArray kept;
+        for (const QString& name : aside) {
+            QFile file(folder.filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            kept += file.readAll();
+        }
+        EXPECT_EQ(kept, damaged);
+        EXPECT_EQ(platform::Keychain()
+                      .lookup(passwords::SealingKey::service, passwords::SealingKey::account)
+                      .secret,
+                  key.secret)
+            << "the key of what can still be read is kept";
+    }
+    AppLogger::flush();
+    QFile log(appLogFileURL().toLocalFile());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll().count("The password store is damaged"), 2);
+}
+
+TEST(QNCoreDataStackDeathTest, AStoreThatCannotBeOpenedAtAllStopsTheApplication) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    writeFile(storePath(), QByteArray(4096, 'x'));
-    EXPECT_EXIT(
-        passwords::PasswordStore::loadOrStop(), testing::KilledBySignal(SIGABRT),
-        "^Unresolved error The password store could not be opened: file is not a database, \\{.*path = "
-        ".*PasswordItems\\.sqlite;.*\\}");
+    QFile::remove(storePath());
+    ASSERT_TRUE(QDir().mkpath(storePath()));
+    EXPECT_EXIT(passwords::PasswordStore::loadOrStop(), testing::KilledBySignal(SIGABRT),
+                "^Unresolved error The password store could not be opened: .*, \\{.*path = "
+                ".*PasswordItems\\.sqlite;.*\\}");
+    QDir().rmdir(storePath());
 }
