@@ -10,6 +10,7 @@
 #include <spdlog/details/file_helper.h>
 #include <spdlog/details/thread_pool.h>
 #include <spdlog/sinks/base_sink.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -88,6 +89,14 @@ public:
 
 protected:
     void sink_it_(const spdlog::details::log_msg& msg) override {
+        // A file deleted during the run (by hand, by a cleaner of caches) is made again, since
+        // lines written to it would reach no one.
+        struct stat now {};
+        if (m_open &&
+            (::stat(m_path.c_str(), &now) != 0 || now.st_ino != m_inode || now.st_dev != m_device)) {
+            m_file.close();
+            m_open = false;
+        }
         // Opened at the first line, and again at the next line after a failure; the helper
         // makes the folder when it is missing. A line that cannot be written is dropped.
         if (!m_open) {
@@ -97,10 +106,21 @@ protected:
             } catch (const spdlog::spdlog_ex&) {
                 return;
             }
+            struct stat opened {};
+            if (::stat(m_path.c_str(), &opened) == 0) {
+                m_inode = opened.st_ino;
+                m_device = opened.st_dev;
+            }
         }
         spdlog::memory_buf_t line;
         formatter_->format(msg, line);
-        m_file.write(line);
+        try {
+            m_file.write(line);
+            // Handed to the system at once, so that a crash or a kill loses no line; no sync to
+            // the disk, which would make every line wait for it.
+            m_file.flush();
+        } catch (const spdlog::spdlog_ex&) {
+        }
     }
     void flush_() override {
         if (m_open)
@@ -114,6 +134,8 @@ private:
     const std::string m_path;
     spdlog::details::file_helper m_file;
     bool m_open = false;
+    ino_t m_inode = 0;
+    dev_t m_device = 0;
     std::mutex m_flushMutex;
     std::condition_variable m_flushed;
     std::uint64_t m_flushes = 0;

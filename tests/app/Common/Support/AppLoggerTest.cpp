@@ -115,3 +115,22 @@ TEST(AppLogger, LinesFromManyThreadsNeverInterleave) {
         EXPECT_EQ(match.captured(2).toInt(), next[t]++) << "lines of one thread out of order";
     }
 }
+
+TEST(AppLogger, EachLineReachesTheFileAsItIsLoggedAndADeletedFileIsMadeAgain) {
+    // No flush is asked for: what a killed run had logged must already be in the file.
+    auto arrives = [](const QByteArray& text) {
+        for (int i = 0; i < 300; ++i) {
+            if (logContents().contains(text))
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    };
+    APP_LOG_INFO("The first line of the run");
+    EXPECT_TRUE(arrives("The first line of the run")) << logContents().toStdString();
+
+    ASSERT_TRUE(QFile::remove(appLogFileURL().toLocalFile()));
+    APP_LOG_INFO("A line after the file was deleted");
+    EXPECT_TRUE(arrives("A line after the file was deleted")) << logContents().toStdString();
+    EXPECT_FALSE(logContents().contains("The first line of the run"));
+}
