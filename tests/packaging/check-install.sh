@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the build tree into a staging folder under a prefix of its own and checks the layout:
+# Installs the build tree into a staging folder under a prefix of its own, and once more under /usr
+# as the package does, and checks the layouts:
 # check-install.sh BUILD-DIR LIBDIR LIBEXECDIR RUN-PATH [check|skip] (LIBDIR and LIBEXECDIR relative
 # to the prefix; RUN-PATH is the programs' installed run path, empty when the loader finds the
 # library; the last word says whether to look for the build tree's path in what was installed).
