@@ -1,6 +1,5 @@
 #include "archive/worker/Advance.h"
 
-#include <thread>
 #include <time.h>
 
 namespace worker {
@@ -15,12 +14,13 @@ std::chrono::nanoseconds processCpuTime() {
 
 } // namespace
 
-void watchAdvance(const Advance& advance, std::chrono::milliseconds cpuLimit, std::function<void()> stuck) {
-    std::thread([&advance, cpuLimit, stuck = std::move(stuck)] {
+AdvanceWatch::AdvanceWatch(const Advance& advance, std::chrono::milliseconds cpuLimit,
+                           std::function<void()> stuck) {
+    m_thread = std::thread([this, &advance, cpuLimit, stuck = std::move(stuck)] {
         std::uint64_t mark = advance.mark();
         auto cpuAtMark = processCpuTime();
-        for (;;) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::unique_lock lock(m_mutex);
+        while (!m_wake.wait_for(lock, std::chrono::milliseconds(100), [this] { return m_stop; })) {
             if (const std::uint64_t now = advance.mark(); now != mark) {
                 mark = now;
                 cpuAtMark = processCpuTime();
@@ -29,7 +29,16 @@ void watchAdvance(const Advance& advance, std::chrono::milliseconds cpuLimit, st
                 return;
             }
         }
-    }).detach();
+    });
+}
+
+AdvanceWatch::~AdvanceWatch() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_wake.notify_all();
+    m_thread.join();
 }
 
 } // namespace worker

@@ -2,8 +2,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 namespace worker {
 
@@ -32,6 +35,19 @@ private:
 /// Calls `stuck` (on a thread of its own) once the worker has spent `cpuLimit` of CPU time
 /// without `advance` moving. Waiting for a person, for 7zz or for a slow disk costs no CPU time,
 /// so only a decoder that spins is caught, and a loaded machine never makes honest work fail.
-void watchAdvance(const Advance& advance, std::chrono::milliseconds cpuLimit, std::function<void()> stuck);
+/// The watch ends with this object.
+class AdvanceWatch {
+public:
+    AdvanceWatch(const Advance& advance, std::chrono::milliseconds cpuLimit, std::function<void()> stuck);
+    ~AdvanceWatch();
+    AdvanceWatch(const AdvanceWatch&) = delete;
+    AdvanceWatch& operator=(const AdvanceWatch&) = delete;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stop = false;
+    std::thread m_thread;
+};
 
 } // namespace worker

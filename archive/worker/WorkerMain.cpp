@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
         return 2;
     // A decoder caught in a loop ends as damage within seconds, and leaves nothing: the library
     // removes the staging folder of a failed job.
-    worker::watchAdvance(job.advance, std::chrono::seconds(2), [&channel, &job] {
+    const worker::AdvanceWatch watch(job.advance, std::chrono::seconds(2), [&channel, &job] {
         finish(channel, job, {Outcome::Failed, "decoding goes round in a circle"});
         ::_exit(0);
     });
