@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <zlib.h>
 
@@ -95,9 +96,12 @@ ZipParseResult parseZipDirectory(const VolumeSource& source, bool spanned) {
     const std::uint64_t tailStart = total - tail;
     if (!readExact(source, tailStart, buffer.data(), tail))
         return result;
+    // The last record is the one every other reader reads; a comment cut short by the end of the
+    // file is tolerated as they tolerate it, so that no earlier record (of a zip stored inside,
+    // or of data before it) gives a view of the archive that no other reader shows.
     std::optional<std::size_t> found;
     for (std::size_t i = tail - kEndSize + 1; i-- > 0;) {
-        if (le32(&buffer[i]) == kEndSignature && i + kEndSize + le16(&buffer[i + 20]) <= tail) {
+        if (le32(&buffer[i]) == kEndSignature) {
             found = i;
             break;
         }
@@ -240,6 +244,40 @@ ZipParseResult parseZipDirectory(const VolumeSource& source, bool spanned) {
     }
     result.directory = std::move(directory);
     return result;
+}
+
+bool beginsAsAnotherFormat(const VolumeSource& source) {
+    unsigned char head[512] = {};
+    const long long got = source.read(0, head, sizeof head);
+    if (got < 8)
+        return false;
+    const auto starts = [&](std::string_view magic, std::size_t at = 0) {
+        return std::size_t(got) >= at + magic.size() &&
+               std::memcmp(head + at, magic.data(), magic.size()) == 0;
+    };
+    using namespace std::string_view_literals;
+    static constexpr std::string_view magics[] = {"\x1f\x8b"sv,
+                                                  "\x1f\x9d"sv,
+                                                  "BZh"sv,
+                                                  "\xfd"
+                                                  "7zXZ\0"sv,
+                                                  "\x28\xb5\x2f\xfd"sv,
+                                                  "\x04\x22\x4d\x18"sv,
+                                                  "LZIP"sv,
+                                                  "7z\xbc\xaf\x27\x1c"sv,
+                                                  "Rar!\x1a\x07"sv,
+                                                  "MSCF"sv,
+                                                  "xar!"sv,
+                                                  "070701"sv,
+                                                  "070702"sv,
+                                                  "070707"sv};
+    for (const auto magic : magics)
+        if (starts(magic))
+            return true;
+    if (starts("ustar", 257) || starts("-lh", 2) || starts("-lz", 2))
+        return true;
+    char volume[5];
+    return source.read(32769, volume, sizeof volume) == 5 && std::memcmp(volume, "CD001", 5) == 0;
 }
 
 std::optional<std::uint64_t> zipDataOffset(const VolumeSource& source, const ZipEntryRecord& entry) {

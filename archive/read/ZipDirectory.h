@@ -73,6 +73,10 @@ struct ZipParseResult {
 /// with other data (a self-extractor's program).
 ZipParseResult parseZipDirectory(const VolumeSource& source, bool spanned);
 
+/// Whether the archive begins as an archive or compressed stream of another kind, so that a zip
+/// near its end is one of its members, not the archive itself.
+bool beginsAsAnotherFormat(const VolumeSource& source);
+
 /// Where the data of an entry starts, from its local header; none when that is damaged.
 std::optional<std::uint64_t> zipDataOffset(const VolumeSource& source, const ZipEntryRecord& entry);
 

@@ -231,11 +231,17 @@ Result runZip(Job& job) {
     VolumeSource source;
     if (!source.open(job.volumes.files))
         return {Outcome::Failed, "cannot open the archive"};
+    if (beginsAsAnotherFormat(source))
+        return result.tryAnother = true, result;
     const ZipParseResult parsed = parseZipDirectory(source, layout == VolumeSet::Layout::SpannedZip);
     if (!parsed.directory) {
         if (parsed.error == ZipParseError::MissingVolume)
             return {Outcome::MissingVolume, "a volume is missing"};
-        // Not a zip we can read: libarchive knows more formats and more kinds of damage.
+        // A zip whose directory cannot be read is damaged: reading it some other way (its local
+        // headers, an earlier end record) would show what no other reader shows.
+        if (parsed.error == ZipParseError::Damaged)
+            return {Outcome::Failed, "the zip's central directory is damaged"};
+        // Not a zip: libarchive knows more formats.
         return result.tryAnother = true, result;
     }
     const ZipDirectory& directory = *parsed.directory;

@@ -196,6 +196,39 @@ TEST(ExtractFormats, AFailedWriteFailsTheJob) {
     }
 }
 
+// One reading of an archive, the one other readers give: a zip's last end record, comment cut
+// short or not, and a tar that ends with a zip is a tar.
+TEST(ExtractFormats, ArchivesThatHoldAZipNearTheirEndReadAsOtherReadersReadThem) {
+    const QString dir = TestSession::instance().makeFolder(QStringLiteral("onereading"));
+    struct Case {
+        const char* command;
+        const char* archive;
+        QStringList entries;
+    };
+    const Case cases[] = {
+        {"python3 $F two-end-records two.zip",
+         "two.zip",
+         {QStringLiteral("inner.zip"), QStringLiteral("outer.txt")}},
+        {"mkdir -p t && echo text > t/a.txt && (cd t && zip -q0 inner.zip a.txt && tar -cf ../t.tar a.txt "
+         "inner.zip)",
+         "t.tar",
+         {QStringLiteral("a.txt"), QStringLiteral("inner.zip")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.archive);
+        QString command = QString::fromLatin1(c.command);
+        command.replace(QStringLiteral("$F"),
+                        TestSession::sourceDir() + QStringLiteral("/tests/archive/read/fixtures.py"));
+        ASSERT_TRUE(sh(dir, command));
+        const QString out = dir + QStringLiteral("/out-") + QLatin1String(c.archive);
+        QDir().mkpath(out);
+        const Outcome outcome =
+            extract({dir + QLatin1Char('/') + QLatin1String(c.archive), out, {}, std::nullopt, false});
+        ASSERT_TRUE(outcome.succeeded);
+        EXPECT_EQ(entriesOf(*outcome.resultPath), c.entries);
+    }
+}
+
 class LegacyNames : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(LegacyNames, AreDecodedBeforeSplitting) {

@@ -396,6 +396,21 @@ def iso_ce_loop(path, work):
         f.write(data)
 
 
+def two_end_records(path):
+    """A zip whose last member is a zip stored as it is, and whose own comment is cut short by the
+    end of the file: an earlier end record (the inner zip's) lies before the last one."""
+    inner = io.BytesIO()
+    with zipfile.ZipFile(inner, 'w') as z:
+        z.writestr('inner.txt', b'inside the inner zip\n')
+    outer = io.BytesIO()
+    with zipfile.ZipFile(outer, 'w') as z:
+        z.writestr('outer.txt', b'outer text\n')
+        z.writestr('inner.zip', inner.getvalue())
+        z.comment = b'a comment that the end of the file cuts short'
+    with open(path, 'wb') as f:
+        f.write(outer.getvalue()[:-20])
+
+
 OUTSIDE = os.environ.get('OUTSIDE', '/nonexistent')
 
 if __name__ == '__main__':
@@ -420,6 +435,8 @@ if __name__ == '__main__':
         lzh(sys.argv[2], sys.argv[3], sys.argv[4:] == ['gzip-magic'])
     elif cmd == 'many':
         many(sys.argv[2], int(sys.argv[3]))
+    elif cmd == 'two-end-records':
+        two_end_records(sys.argv[2])
     elif cmd == 'quine':
         gzip_quine(sys.argv[2])
     elif cmd == 'iso-ce-loop':
