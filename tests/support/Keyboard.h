@@ -22,7 +22,8 @@ inline QWindow* receiver(QWidget* window) {
 /// typing does.
 inline void type(QWidget* window, const QString& text) {
     for (const QChar character : text) {
-        QTest::sendKeyEvent(QTest::Click, receiver(window), Qt::Key_unknown, QString(character), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Click, receiver(window), Qt::Key_unknown, QString(character),
+                            Qt::NoModifier);
         QTest::qWait(1);
     }
 }

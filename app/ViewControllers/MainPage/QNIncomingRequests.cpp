@@ -26,9 +26,22 @@
 
 namespace {
 
-void activateApplication(QWidget* page) {
-    if (QWidget* window = page->window())
+// The window opened for the request, when there is one, comes in front with the focus (and the
+// request's activation token); the main window comes forward behind it.
+void activateApplication(QWidget* page, QWidget* front) {
+    QWidget* window = page->window();
+    if (!front) {
         platform::WindowActivation::bringForward(window);
+        return;
+    }
+    if (window) {
+        if (window->isMinimized())
+            window->showNormal();
+        else
+            window->show();
+        window->raise();
+    }
+    platform::WindowActivation::bringForward(front);
 }
 
 } // namespace
@@ -98,6 +111,7 @@ void QNIncomingRequests::handleFinderExtensionRequest(const QList<QUrl>& urls, W
 }
 
 void QNIncomingRequests::performFinderExtensionAction(const Outcome& outcome, WormMessageAction action) {
+    QWidget* front = nullptr;
     if (const QNError* error = std::get_if<QNError>(&outcome)) {
         showHUD(m_page, localizedDescription(*error), HudType::Error, true);
     } else {
@@ -114,13 +128,14 @@ void QNIncomingRequests::performFinderExtensionAction(const Outcome& outcome, Wo
             if (!rows.isEmpty()) {
                 list->setPreviewItemIndex(*std::min_element(rows.begin(), rows.end()));
                 list->performShowArchivePreviewWindow();
+                front = m_page->latestPreviewWindow();
             }
             break;
         }
     }
     // The key is left alone: a parked request was taken when it was read, and what the key holds
     // now is a newer one, parked while this one was on its way.
-    activateApplication(m_page);
+    activateApplication(m_page, front);
 }
 
 void QNIncomingRequests::openFiles() {

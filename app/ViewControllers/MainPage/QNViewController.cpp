@@ -42,8 +42,9 @@ QNViewController::QNViewController(QFileDialog* openPanel, QWidget* parent)
     m_fileList->setOperationQueueManager(&operationQueueManager());
     connect(m_fileList, &QNFileListViewController::filesDropped, this, &QNViewController::addFiles);
     // Each preview is a window of its own, which goes when it is closed.
-    connect(m_fileList, &QNFileListViewController::showArchivePreviewWindow, this,
-            [](const QNFile& file) { ArchivePreviewWindowController::show(file); });
+    connect(
+        m_fileList, &QNFileListViewController::showArchivePreviewWindow, this,
+        [this](const QNFile& file) { m_latestPreviewWindow = ArchivePreviewWindowController::show(file); });
 
     m_incoming = std::make_unique<QNIncomingRequests>(this);
     m_incoming->registerNotificationObservers();

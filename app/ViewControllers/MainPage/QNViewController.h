@@ -41,6 +41,8 @@ public:
     const MessageChannel& wormhole() const { return m_wormhole; }
     /// Whether the page has been shown at least once.
     bool hasAppeared() const { return m_loaded; }
+    /// The preview window the page opened last, while it is open.
+    QWidget* latestPreviewWindow() const { return m_latestPreviewWindow; }
 
     const QList<QNFile>& files() const;
     /// The records of the given rows, in the order given; rows that no longer exist are skipped.
@@ -89,5 +91,6 @@ private:
     QNCompressionWorkflow* m_compression;
     std::shared_ptr<QNFrameworkAnswers> m_answers;
     QPointer<RatingViewController> m_ratingVC;
+    QPointer<QWidget> m_latestPreviewWindow;
     bool m_loaded = false;
 };

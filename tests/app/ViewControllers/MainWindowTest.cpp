@@ -80,6 +80,15 @@ QList<QUrl> urls(const QStringList& paths) {
     return result;
 }
 
+ArchivePreviewWindowController* shownPreviewWindow() {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* preview = qobject_cast<ArchivePreviewWindowController*>(top);
+            preview && preview->isVisible())
+            return preview;
+    }
+    return nullptr;
+}
+
 void settle(int ms = 0) {
     QTest::qWait(ms);
     QCoreApplication::processEvents();
@@ -449,6 +458,24 @@ TEST_F(MainWindowTest, AMessageOfTheFileManagerExtractsListedAndNewRows) {
     EXPECT_EQ(AppGroupDefaults::RightMouseSelectedUrls(), parked);
 }
 
+TEST_F(MainWindowTest, APreviewAskedForByTheFileManagerComesInFrontOfTheMainWindow) {
+    WormMessage::registerArchivedClassName();
+    const QString archive = makeZip(folder, QStringLiteral("asked.zip"));
+    QWidget elsewhere; // the window the person was in, the file manager's as it were
+    elsewhere.show();
+    elsewhere.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &elsewhere; }));
+    const platform::KeyedObject message =
+        std::make_shared<WormMessage>(WormMessageAction::preview, urls({archive}));
+    ASSERT_TRUE(MessageChannel::inApplicationGroup().send(message, GlobalVariables::RightMouseIdentifier));
+    ArchivePreviewWindowController* preview = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (preview = shownPreviewWindow()) != nullptr; }, 5000));
+    settle(100);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(QApplication::activeWindow(), preview) << "the main window was brought over it";
+    preview->close();
+}
+
 TEST_F(MainWindowTest, ToolbarAddTakesFilesAndFoldersChosenTogether) {
     const QString a = makeFile(folder, QStringLiteral("add1.txt"));
     const QString b = makeFile(folder, QStringLiteral("add2.txt"));
@@ -730,16 +757,7 @@ TEST_F(MainWindowTest, SpaceOnAnArchiveOpensItsPreviewWindow) {
     table->selectRow(0);
     QTest::keyClick(table, Qt::Key_Space);
     ArchivePreviewWindowController* preview = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            for (QWidget* top : QApplication::topLevelWidgets()) {
-                if (auto* candidate = qobject_cast<ArchivePreviewWindowController*>(top);
-                    candidate && candidate->isVisible())
-                    preview = candidate;
-            }
-            return preview != nullptr;
-        },
-        5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (preview = shownPreviewWindow()) != nullptr; }, 5000));
     EXPECT_EQ(list->previewItemIndex(), 0);
     preview->close();
 }
