@@ -1,7 +1,6 @@
 #include "app/Preview/ArchivePreviewViewController.h"
 
 #include "app/Common/Operations/QNExtractionRequest.h"
-#include "app/Common/Passwords/QNPasswordManager.h"
 #include "app/Common/Settings/LocalizedString.h"
 #include "app/Common/Settings/QNDefaults.h"
 #include "app/Common/Support/QNUtil.h"
@@ -13,6 +12,7 @@
 #include "app/Preview/ArchiveOutlineView.h"
 #include "app/Preview/EntryCopier.h"
 #include "app/Preview/PreviewPasswordResponder.h"
+#include "app/Preview/PreviewPasswords.h"
 #include "app/Preview/ui_ArchivePreviewViewController.h"
 #include "app/Promotion/VideoPromoteView.h"
 #include "app/Prompts/UnarchiveProgressViewController.h"
@@ -94,23 +94,9 @@ ArchivePreviewViewController::ArchivePreviewViewController(std::shared_ptr<Previ
     : QWidget(parent)
     , m_ui(std::make_unique<Ui::ArchivePreviewViewController>())
     , m_prompts(prompts ? std::move(prompts) : PreviewPrompts::standard())
-    , m_memory(memory)
     , m_previewWrapper(QNLAPreviewWrapper::create()) {
     m_ui->setupUi(this);
-    m_responder = std::make_shared<PreviewPasswordResponder>(
-        this,
-        [this](PreviewPasswordResponder::Asker asker, std::function<void(QString)> reply) {
-            answerPasswordQuestion(int(asker), std::move(reply));
-        },
-        [this] { passwordWasWrong(); },
-        // Asked on the job's thread, which the password sheet blocks until the person answers.
-        [prompts = m_prompts, presenter = QPointer<QWidget>(this)](QNLAWrapper& wrapper) -> QNPasswordAnswer {
-            const std::any object = wrapper.archiveObject();
-            const QNFile* file = std::any_cast<QNFile>(&object);
-            if (!file)
-                return QNPasswordAnswer::password({});
-            return prompts->requestPasswordSynchronously(*file, wrapper.shared_from_this(), presenter);
-        });
+    m_passwords = new PreviewPasswords(this, m_prompts, memory, m_previewWrapper);
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { stopJobs(); });
 
     // 1. The viewer.
@@ -221,18 +207,17 @@ QWidget* ArchivePreviewViewController::sheetWindow() const {
 
 void ArchivePreviewViewController::stopJobs() {
     m_previewWrapper->stopExtractSelectedEntries();
-    m_responder->detach();
+    m_passwords->detach();
     cancelDragPreparation();
 }
-
-// Listing -----------------------------------------------------------------------------------
 
 void ArchivePreviewViewController::loadPreview() {
     if (!m_previewFile || !m_previewFile->fileObject)
         return;
     window()->setWindowTitle(m_previewFile->fileObject->url().fileName());
     m_previewWrapper->setArchiveObject(*m_previewFile);
-    m_previewWrapper->setDelegate(m_responder);
+    m_passwords->setArchive(*m_previewFile);
+    m_previewWrapper->setDelegate(m_passwords->responder());
 
     auto* spinner = new SpinningProgressIndicatorLayer(archiveContentListView());
     spinner->setObjectName(QStringLiteral("listingSpinner"));
@@ -243,7 +228,7 @@ void ArchivePreviewViewController::loadPreview() {
     spinner->startAnimation();
     QPointer<SpinningProgressIndicatorLayer> shownSpinner = spinner;
 
-    m_bookPasswordOffered.reset();
+    m_passwords->listingStarted();
     QPointer<ArchivePreviewViewController> self = this;
     m_previewWrapper->loadPreviewArchiveItems(
         archivePath(), [self, shownSpinner](Items roots, bool success, QNLABaseWrapper& wrapper) {
@@ -257,6 +242,7 @@ void ArchivePreviewViewController::loadPreview() {
                 self->showExtractionError(&wrapper);
                 return;
             }
+            self->m_passwords->listingSucceeded();
             self->m_rootItems = roots;
             self->m_model->setRootItems(std::move(roots));
             self->reloadOutline();
@@ -276,88 +262,6 @@ void ArchivePreviewViewController::showExtractionError(const QNLABaseWrapper* wr
         text = localizedString(QStringLiteral("Error.Extract.Support"));
     showHUD(this, text, HudType::Error, true);
 }
-
-// Passwords ---------------------------------------------------------------------------------
-
-void ArchivePreviewViewController::answerPasswordQuestion(int asker, std::function<void(QString)> reply) {
-    if (!m_previewFile || !m_previewFile->fileObject) {
-        reply({});
-        return;
-    }
-    if (PreviewPasswordResponder::Asker(asker) == PreviewPasswordResponder::Asker::preview) {
-        m_isPreviewNeedPassword = true;
-        QPointer<ArchivePreviewViewController> self = this;
-        lookUpOrPromptPassword([self, reply](QString password) {
-            if (self)
-                self->m_passwordReadFromPreviewLoad = password;
-            reply(password);
-        });
-        return;
-    }
-    // Extract all: the password that opened the listing first, once; asked again, it failed.
-    // With none, the person is asked on the job's own thread (the responder's prompter).
-    if (m_passwordReadFromPreviewLoad && !m_passwordReadFromPreviewLoad->isEmpty() &&
-        !m_knownPasswordOffered) {
-        m_knownPasswordOffered = true;
-        reply(*m_passwordReadFromPreviewLoad);
-        return;
-    }
-    reply({});
-}
-
-void ArchivePreviewViewController::lookUpOrPromptPassword(std::function<void(QString)> reply) {
-    if (!isVisible()) {
-        reply({});
-        return;
-    }
-    const auto& file = *m_previewFile->fileObject;
-    std::optional<QString> saved;
-    if (m_memory == PasswordMemory::book)
-        if (const auto item = QNPasswordManager::shared().stack().fetchPasswordItem(file.name(), file.size()))
-            saved = item->password();
-    if (saved && !saved->isEmpty()) {
-        if (m_bookPasswordOffered != saved) {
-            m_bookPasswordOffered = saved;
-            reply(*saved);
-            return;
-        }
-        // Asked again after the book's password: it no longer opens the archive. Kept, it
-        // would be answered for good and the archive never opened again.
-        forgetBookPassword();
-    }
-    std::weak_ptr<QNLAPreviewWrapper> wrapper = m_previewWrapper;
-    m_prompts->askPassword(sheetWindow(), file.name(), file.size(), PreviewPrompts::PasswordPurpose::preview,
-                           this, [reply, wrapper](std::optional<QString> password) {
-                               if (!password) {
-                                   if (const auto asking = wrapper.lock())
-                                       asking->setIsStopExtract(true);
-                                   reply({});
-                                   return;
-                               }
-                               reply(*password);
-                           });
-}
-
-void ArchivePreviewViewController::passwordWasWrong() {
-    m_isPreviewPasswordError = true;
-    // A wrong password from the book is forgotten now, not after some later success.
-    if (m_bookPasswordOffered && m_bookPasswordOffered == m_passwordReadFromPreviewLoad)
-        forgetBookPassword();
-    if (isVisible())
-        m_prompts->showPasswordError(sheetWindow());
-}
-
-void ArchivePreviewViewController::forgetBookPassword() {
-    if (m_memory == PasswordMemory::book && m_previewFile)
-        QNExtractionRequest::forgetRememberedPassword(*m_previewFile);
-}
-
-void ArchivePreviewViewController::rememberPassword(const QString& password) {
-    if (m_memory == PasswordMemory::book && m_previewFile && !password.isEmpty())
-        QNExtractionRequest::rememberPassword(*m_previewFile, password);
-}
-
-// Filter and search -------------------------------------------------------------------------
 
 void ArchivePreviewViewController::setFilterOptions(FilterStates states) {
     m_filterOptions = std::move(states);
@@ -398,8 +302,6 @@ void ArchivePreviewViewController::searchFieldDidStartSearching() {
 void ArchivePreviewViewController::searchFieldDidEndSearching() {
     reloadOutline();
 }
-
-// The viewer pane ---------------------------------------------------------------------------
 
 void ArchivePreviewViewController::setUpPreviewView() {
     if (!m_preview) {
@@ -465,20 +367,14 @@ void ArchivePreviewViewController::previewSelectedItem(const QModelIndex& row) {
     }
     if (isDirectoryEntry(item.get()))
         return;
-    m_isPreviewNeedPassword = false;
-    m_isPreviewPasswordError = false;
-    m_passwordReadFromPreviewLoad.reset();
-    m_bookPasswordOffered.reset();
+    m_passwords->entryExtractionStarted();
     QPointer<ArchivePreviewViewController> self = this;
     EntryJob job = paneEntryJob();
     job.done = [self, item, path = *temporary](const QString&) {
         if (!self)
             return;
         self->progressCircle()->setVisible(false);
-        if (self->m_memory == PasswordMemory::book && self->m_isPreviewNeedPassword &&
-            self->m_passwordReadFromPreviewLoad && !self->m_passwordReadFromPreviewLoad->isEmpty() &&
-            QNDefaults::boolean(QStringLiteral("kRememberUnarchivePassword"), false))
-            self->rememberPassword(*self->m_passwordReadFromPreviewLoad);
+        self->m_passwords->entryExtractionSucceeded();
         // A later choice has taken the pane over meanwhile: the copy stays for it.
         if (self->m_paneEntry.lock() != item)
             return;
@@ -605,8 +501,6 @@ void ArchivePreviewViewController::cleanTemporaryItems() {
     m_wholeFolders.clear();
 }
 
-// Extract all -------------------------------------------------------------------------------
-
 void ArchivePreviewViewController::beginExtractAll() {
     if (!m_previewFile || !m_previewFile->fileObject)
         return;
@@ -626,14 +520,15 @@ void ArchivePreviewViewController::extractAll(const std::optional<QUrl>& folder)
     if (!folder || !m_previewFile || !m_previewFile->fileObject)
         return;
     auto wrapper = QNLAWrapper::create();
-    wrapper->setDelegate(m_responder);
+    wrapper->setDelegate(m_passwords->responder());
     wrapper->setArchiveTag(0);
     wrapper->setArchiveObject(*m_previewFile);
-    m_knownPasswordOffered = false;
-    const bool book = m_memory == PasswordMemory::book;
+    // The password that opened the archive in this window goes first, so nobody is asked again.
+    const bool book = m_passwords->memory() == PasswordMemory::book;
     const QNExtractionRequest request = QNExtractionRequest::make(
         *m_previewFile, folder->toLocalFile(), book ? QNExtractionRequest::bookPasswords() : QStringList(),
-        book ? QNExtractionRequest::Book::use : QNExtractionRequest::Book::none);
+        book ? QNExtractionRequest::Book::use : QNExtractionRequest::Book::none,
+        m_passwords->openedPassword());
 
     // Cancel stops the job; the sheet goes when the job has ended.
     std::weak_ptr<QNLAWrapper> running = wrapper;
@@ -667,6 +562,8 @@ void ArchivePreviewViewController::extractAllCompleted(const QNExtractionRequest
     if (const auto bookkeeping = request.passwordBookkeeping(done, wrapper))
         bookkeeping();
     if (done) {
+        const auto pwd = wrapper.inputPwdStruct();
+        m_passwords->extractAllSucceeded(pwd ? pwd->password : std::nullopt);
         m_prompts->extractionFinished(true, *resultPath);
         QNExtractionRequest::reveal({QUrl::fromLocalFile(*resultPath)});
         return;
@@ -674,8 +571,6 @@ void ArchivePreviewViewController::extractAllCompleted(const QNExtractionRequest
     m_prompts->extractionFinished(false, archivePath());
     showExtractionError(&wrapper);
 }
-
-// Extract selected and writing entries out --------------------------------------------------
 
 ArchivePreviewViewController::Items ArchivePreviewViewController::selectedEntries() const {
     QModelIndexList rows = archiveContentListView()->selectionModel()->selectedRows();
@@ -827,8 +722,6 @@ void ArchivePreviewViewController::writePromisedItem(const Items& entries, const
     };
     extractEntries(setAside, std::move(job));
 }
-
-// Drag out ----------------------------------------------------------------------------------
 
 QMimeData* ArchivePreviewViewController::dragData(const Items& entries) {
     if (m_dragLoop || entries.empty() || !m_previewFile)

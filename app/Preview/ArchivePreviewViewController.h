@@ -2,6 +2,7 @@
 
 #include "app/Common/Operations/QNFile.h"
 #include "app/Preview/FileFilterOptions.h"
+#include "app/Preview/PreviewPasswords.h"
 #include "app/Preview/PreviewPrompts.h"
 #include "archive/QNLAPreviewWrapper.h"
 
@@ -15,7 +16,6 @@
 
 class ArchiveEntryModel;
 class ArchiveOutlineView;
-class PreviewPasswordResponder;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -42,10 +42,7 @@ public:
     using Item = QNLAArchiveFileItem;
     using Items = std::vector<Item::Ptr>;
 
-    /// Whether the preview may look up, remember and forget passwords in the application's
-    /// password book (and read the setting that asks for remembering). A preview outside the
-    /// application asks the person every time and keeps nothing.
-    enum class PasswordMemory { book, none };
+    using PasswordMemory = PreviewPasswords::Memory;
 
     explicit ArchivePreviewViewController(
         std::shared_ptr<PreviewPrompts> prompts = PreviewPrompts::standard(), QWidget* parent = nullptr,
@@ -85,12 +82,8 @@ public:
     void searchFieldDidStartSearching();
     void searchFieldDidEndSearching();
 
-    // Passwords of the last listing or entry extraction.
-    bool isPreviewNeedPassword() const { return m_isPreviewNeedPassword; }
-    bool isPreviewPasswordError() const { return m_isPreviewPasswordError; }
-    const std::optional<QString>& passwordReadFromPreviewLoad() const {
-        return m_passwordReadFromPreviewLoad;
-    }
+    /// The window's passwords: the answers to the library's questions and the password book.
+    PreviewPasswords* passwords() const { return m_passwords; }
 
     /// Whether an audio or video entry gets the media player's banner over the viewer; on at start.
     void setShowsMediaBanner(bool shows) { m_showsMediaBanner = shows; }
@@ -158,11 +151,6 @@ protected:
 private:
     void setUpPreviewView();
     void showPreview();
-    void answerPasswordQuestion(int asker, std::function<void(QString)> reply);
-    void lookUpOrPromptPassword(std::function<void(QString)> reply);
-    void passwordWasWrong();
-    void forgetBookPassword();
-    void rememberPassword(const QString& password);
     void extractAllCompleted(const QNExtractionRequest& request, bool succeeded, bool cancelled,
                              std::optional<QString> resultPath, QNLABaseWrapper& wrapper);
     void copyIntoFolder(const Item::Ptr& entry, const QUrl& folder,
@@ -175,21 +163,13 @@ private:
 
     std::unique_ptr<Ui::ArchivePreviewViewController> m_ui;
     std::shared_ptr<PreviewPrompts> m_prompts;
-    PasswordMemory m_memory;
     std::shared_ptr<QNLAPreviewWrapper> m_previewWrapper;
-    std::shared_ptr<PreviewPasswordResponder> m_responder;
+    PreviewPasswords* m_passwords;
     ArchiveEntryModel* m_model = nullptr;
     platform::QuickLookView* m_preview = nullptr;
     QMenu* m_contextMenu = nullptr;
     QAction* m_extractSelectedMenuItem = nullptr;
 
-    bool m_isPreviewNeedPassword = false;
-    bool m_isPreviewPasswordError = false;
-    std::optional<QString> m_passwordReadFromPreviewLoad;
-    // The book's password answered in the current exchange: asked again, it failed.
-    std::optional<QString> m_bookPasswordOffered;
-    // The listing's password offered to the running extract all: asked again, it failed.
-    bool m_knownPasswordOffered = false;
     std::optional<QUrl> m_previewFileUrl;
     // The entry chosen last for the pane; an extraction that ends after another choice shows nothing.
     std::weak_ptr<const Item> m_paneEntry;

@@ -25,13 +25,10 @@ PreviewPasswordResponder::~PreviewPasswordResponder() {
 }
 
 QString PreviewPasswordResponder::loadPreviewNeedPassword(QNLAPreviewWrapper&) {
-    return ask(Asker::preview);
+    return ask();
 }
 
 QNPasswordAnswer PreviewPasswordResponder::unarchiverNeedPassword(QNLAWrapper& wrapper) {
-    const QString known = ask(Asker::extractAll);
-    if (!known.isEmpty())
-        return QNPasswordAnswer::password(known);
     Prompter prompter;
     {
         std::lock_guard lock(m_mutex);
@@ -53,7 +50,7 @@ void PreviewPasswordResponder::passwordErrorOnPreviewExtraction(const QString&) 
         m_owner.data(), [report = m_wrongPassword] { report(); }, Qt::QueuedConnection);
 }
 
-QString PreviewPasswordResponder::ask(Asker asker) {
+QString PreviewPasswordResponder::ask() {
     // A question on the main thread would wait for itself.
     if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
         return {};
@@ -66,8 +63,8 @@ QString PreviewPasswordResponder::ask(Asker asker) {
         std::weak_ptr<Question> weak = question;
         const bool queued = QMetaObject::invokeMethod(
             m_owner.data(),
-            [answerer = m_answerer, weak, asker] {
-                answerer(asker, [weak](QString password) {
+            [answerer = m_answerer, weak] {
+                answerer([weak](QString password) {
                     if (const auto waiting = weak.lock())
                         waiting->reply(password);
                 });

@@ -16,11 +16,10 @@
 /// and wakes with none when the window or the application goes away.
 class PreviewPasswordResponder : public QNLAPreviewWrapperDelegate, public QNLAWrapperDelegate {
 public:
-    enum class Asker { preview, extractAll };
-    /// Runs on the main thread; `reply` may be called later, once.
-    using Answerer = std::function<void(Asker asker, std::function<void(QString password)> reply)>;
-    /// Runs on the asking job thread when the answerer knows no password for an extract all,
-    /// and waits there for the person's answer itself.
+    /// Answers the preview wrapper's question on the main thread; `reply` may be called later, once.
+    using Answerer = std::function<void(std::function<void(QString password)> reply)>;
+    /// Answers an extract all's question on the asking job thread, and waits there for the
+    /// person's answer itself.
     using Prompter = std::function<QNPasswordAnswer(QNLAWrapper& wrapper)>;
 
     PreviewPasswordResponder(QObject* owner, Answerer answerer, std::function<void()> wrongPassword,
@@ -42,7 +41,7 @@ private:
         QString answer;
         void reply(const QString& value);
     };
-    QString ask(Asker asker);
+    QString ask();
 
     QPointer<QObject> m_owner;
     Answerer m_answerer;

@@ -424,7 +424,7 @@ TEST_F(PreviewWindowTest, AStaleBookPasswordIsForgottenAndTheUserAsked) {
     select({QStringLiteral("docs/readme.txt")});
     answerPassword(QStringLiteral("right one"));
     ASSERT_TRUE(waitUntil([&] { return content->preview()->kind() == platform::QuickLookView::Kind::Text; }));
-    EXPECT_EQ(content->passwordReadFromPreviewLoad(), QStringLiteral("right one"));
+    EXPECT_EQ(content->passwords()->passwordReadFromPreviewLoad(), QStringLiteral("right one"));
     EXPECT_FALSE(
         QNPasswordManager::shared().retrievePasswordMatching(info.fileName(), info.size()).has_value());
 
@@ -437,6 +437,41 @@ TEST_F(PreviewWindowTest, AStaleBookPasswordIsForgottenAndTheUserAsked) {
     EXPECT_EQ(passwordPrompt(), nullptr);
     const QString result = prompts->finished.front().mid(3);
     EXPECT_EQ(readAll(result + u"/docs/sub/deep.txt"_qs), u"deep\n"_qs);
+}
+
+TEST_F(PreviewWindowTest, ThePasswordThatOpenedTheArchiveAnswersEveryLaterJobOfTheWindow) {
+    // Encrypted names: the listing itself needs the password.
+    const QString source = folder + u"/hidden"_qs;
+    QDir().mkpath(source + u"/docs"_qs);
+    for (const auto& [name, text] :
+         {std::pair{"top.txt", "top\n"}, {"docs/readme.txt", "Read me first.\n"}}) {
+        QFile file(source + u"/"_qs + QLatin1String(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    const QString archive = folder + u"/hidden.7z"_qs;
+    ASSERT_TRUE(archivetest::run(source, u"7zz"_qs,
+                                 {u"a"_qs, u"-bd"_qs, u"-psecret"_qs, u"-mhe=on"_qs, archive, u"."_qs}));
+    open(archive, false);
+    answerPassword(QStringLiteral("secret"));
+    ASSERT_TRUE(waitUntil([&] { return model->rowCount() > 0; }));
+
+    select({QStringLiteral("top.txt")});
+    ASSERT_TRUE(waitUntil([&] { return content->preview()->kind() == platform::QuickLookView::Kind::Text; }));
+    const QString target = TestSession::instance().makeFolder(QStringLiteral("all of it"));
+    prompts->folder = QUrl::fromLocalFile(target);
+    QTest::mouseClick(window->extractAllButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return !prompts->finished.isEmpty() || window->findChild<PasswordInputViewController*>(
+                                                       QStringLiteral("PasswordInputViewController"));
+        },
+        60000));
+    EXPECT_EQ(window->findChild<PasswordInputViewController*>(QStringLiteral("PasswordInputViewController")),
+              nullptr)
+        << "asked a second time";
+    ASSERT_EQ(prompts->finished.size(), 1);
+    EXPECT_EQ(readAll(prompts->finished.front().mid(3) + u"/docs/readme.txt"_qs), u"Read me first.\n"_qs);
 }
 
 TEST_F(PreviewWindowTest, ExtractAllWithoutAKnownPasswordAsksOnThePasswordSheet) {
@@ -456,6 +491,13 @@ TEST_F(PreviewWindowTest, ExtractAllWithoutAKnownPasswordAsksOnThePasswordSheet)
     ASSERT_TRUE(waitUntil([&] { return !prompts->finished.isEmpty(); }, 60000));
     ASSERT_TRUE(prompts->finished.front().startsWith(u"ok:"_qs)) << prompts->finished.front().toStdString();
     EXPECT_EQ(readAll(prompts->finished.front().mid(3) + u"/docs/sub/deep.txt"_qs), u"deep\n"_qs);
+
+    // Typed there, it opens the entries of the window too.
+    select({QStringLiteral("docs/readme.txt")});
+    ASSERT_TRUE(waitUntil([&] {
+        return content->preview()->kind() == platform::QuickLookView::Kind::Text || passwordPrompt();
+    }));
+    EXPECT_EQ(passwordPrompt(), nullptr) << "asked a second time";
 }
 
 TEST_F(PreviewWindowTest, ACancelledPasswordSheetEndsExtractAllAsCancelled) {
@@ -510,7 +552,7 @@ TEST_F(PreviewWindowTest, ABookPasswordThatWorksIsUsedWithoutAPromptAndATypedOne
     open(archive);
     select({QStringLiteral("docs/readme.txt")});
     ASSERT_TRUE(waitUntil([&] { return content->preview()->kind() == platform::QuickLookView::Kind::Text; }));
-    EXPECT_EQ(content->passwordReadFromPreviewLoad(), QStringLiteral("secret"));
+    EXPECT_EQ(content->passwords()->passwordReadFromPreviewLoad(), QStringLiteral("secret"));
     EXPECT_EQ(passwordPrompt(), nullptr);
 }
 
