@@ -240,11 +240,15 @@ void ConfirmCompressionViewController::cancelAction() {
 void ConfirmCompressionViewController::compressAction() {
     if (m_answered || m_askingForFolder || !isUsableName(m_saveName))
         return;
-    if (QNBookMarkCacher::shared().startAccessing(QUrl::fromLocalFile(m_savePath))) {
+    // A folder that can be written needs no question, as an extraction into it asks none; a grant
+    // alone cannot make a folder writable.
+    QNBookMarkCacher::shared().startAccessing(QUrl::fromLocalFile(m_savePath));
+    const QFileInfo folder(QFileInfo(m_savePath).absolutePath());
+    if (folder.isDir() && folder.isWritable()) {
         confirm();
         return;
     }
-    // No grant covers the folder yet: the person names the folder, which records the grant.
+    // The person names a folder that can be written, which records the grant.
     m_askingForFolder = true;
     FolderPanel::choose(this,
                         {m_saveFolder, localizedString(QStringLiteral("CompressSettings.Save")),

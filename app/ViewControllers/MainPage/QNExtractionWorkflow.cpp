@@ -36,6 +36,11 @@ bool triedPasswordBook(const std::shared_ptr<QNLABaseWrapper>& wrapper) {
     return full && full->isTry();
 }
 
+bool isWritableFolder(const QUrl& folder) {
+    const QFileInfo info(folder.toLocalFile());
+    return info.isDir() && info.isWritable();
+}
+
 } // namespace
 
 QNExtractionWorkflow::QNExtractionWorkflow(QNViewController* page)
@@ -98,8 +103,10 @@ void QNExtractionWorkflow::extractTargetFiles(const QList<QNFile>& files) {
     }
     const QUrl destination = *mainpage::resolveDestination(candidates);
     APP_LOG_INFO("Extraction Destination resolved to:{}", LogSafe(destination.toString()));
-    if (QNBookMarkCacher::shared().startAccessing(destination) ||
-        QFileInfo(destination.toLocalFile()).isWritable()) {
+    // A grant is the user's consent; whether the job can write there is the folder's to say, and
+    // a folder it cannot write gets the sheet, never a job that fails as if the archive were bad.
+    QNBookMarkCacher::shared().startAccessing(destination);
+    if (isWritableFolder(destination)) {
         APP_LOG_INFO("actionUnarchive check bookmark is valid:{}", LogSafe(destination.toLocalFile()));
         batchExtract(archives, destination);
         return;
@@ -116,6 +123,11 @@ void QNExtractionWorkflow::extractionFolderChosen(const std::optional<QUrl>& fol
     if (!folder)
         return;
     QNBookMarkCacher::shared().store({*folder});
+    if (!isWritableFolder(*folder)) {
+        hideHUD(m_page);
+        showHUD(m_page, localizedString(QStringLiteral("Error.NoWritePermission")), HudType::Error, true);
+        return;
+    }
     batchExtract(files, *folder);
 }
 

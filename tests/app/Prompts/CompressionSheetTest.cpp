@@ -245,47 +245,56 @@ TEST(CompressionSheet, DefaultPasswordFillsInMaskedAndRecentOnesAreOffered) {
     EXPECT_EQ(entry->text(), QStringLiteral("xyz"));
 }
 
-TEST(CompressionSheet, CompressIntoAGrantedFolderAnswersTheOptions) {
-    const QString docs = TestSession::instance().makeFolder(QStringLiteral("Docs"));
-    QNBookMarkCacher::shared().store({QUrl::fromLocalFile(docs)});
-    ShownSheet shown({fileAt(makeFile(docs, QStringLiteral("Report.pdf")))});
-    QTest::keyClicks(shown.child<QLineEdit>("passwordEntry"), QStringLiteral("pw"));
-    shown.sheet->compressLevelSlider()->setValue(8);
-    QString confirmedPath;
-    int confirmedLevel = -1;
-    QObject::connect(shown.sheet, &ConfirmCompressionViewController::compressionSheetDidConfirm,
-                     shown.window.get(), [&](const QString& path, int level) {
-                         confirmedPath = path;
-                         confirmedLevel = level;
-                     });
-    shown.child<QAbstractButton>("compressBtn")->click();
-    ASSERT_TRUE(waitFor([&] { return shown.answers == 1; }));
-    ASSERT_TRUE(shown.answer.has_value());
-    EXPECT_EQ(shown.answer->savePath, docs + QStringLiteral("/Report.pdf.zip"));
-    EXPECT_EQ(shown.answer->password, QStringLiteral("pw"));
-    EXPECT_EQ(shown.answer->level, 8);
-    EXPECT_EQ(confirmedPath, shown.answer->savePath);
-    EXPECT_EQ(confirmedLevel, 8);
-    EXPECT_TRUE(waitFor([&] { return !shown.sheet || !shown.sheet->isVisible(); }));
+TEST(CompressionSheet, CompressIntoAWritableFolderAnswersTheOptionsGrantedOrNot) {
+    for (const bool granted : {true, false}) {
+        SCOPED_TRACE(granted ? "granted" : "not granted");
+        const QString docs =
+            TestSession::instance().makeFolder(granted ? QStringLiteral("Docs") : QStringLiteral("Plain"));
+        if (granted)
+            QNBookMarkCacher::shared().store({QUrl::fromLocalFile(docs)});
+        ShownSheet shown({fileAt(makeFile(docs, QStringLiteral("Report.pdf")))});
+        QTest::keyClicks(shown.child<QLineEdit>("passwordEntry"), QStringLiteral("pw"));
+        shown.sheet->compressLevelSlider()->setValue(8);
+        QString confirmedPath;
+        int confirmedLevel = -1;
+        QObject::connect(shown.sheet, &ConfirmCompressionViewController::compressionSheetDidConfirm,
+                         shown.window.get(), [&](const QString& path, int level) {
+                             confirmedPath = path;
+                             confirmedLevel = level;
+                         });
+        shown.child<QAbstractButton>("compressBtn")->click();
+        ASSERT_TRUE(waitFor([&] { return shown.answers == 1; }));
+        ASSERT_TRUE(shown.answer.has_value());
+        EXPECT_EQ(shown.answer->savePath, docs + QStringLiteral("/Report.pdf.zip"));
+        EXPECT_EQ(shown.answer->password, QStringLiteral("pw"));
+        EXPECT_EQ(shown.answer->level, 8);
+        EXPECT_EQ(confirmedPath, shown.answer->savePath);
+        EXPECT_EQ(confirmedLevel, 8);
+        EXPECT_TRUE(waitFor([&] { return !shown.sheet || !shown.sheet->isVisible(); }));
+        EXPECT_EQ(shown.panel(), nullptr) << "no folder was asked for";
+    }
 }
 
-TEST(CompressionSheet, CompressWithoutAGrantAsksForTheFolderAndKeepsTheName) {
+TEST(CompressionSheet, CompressIntoAFolderThatCannotBeWrittenAsksForTheFolderAndKeepsTheName) {
     const QString docs = TestSession::instance().makeFolder(QStringLiteral("Docs"));
     const QString other = TestSession::instance().makeFolder(QStringLiteral("Other"));
-    ShownSheet shown({fileAt(makeFile(docs, QStringLiteral("Report.pdf")))});
+    QNBookMarkCacher::shared().store({QUrl::fromLocalFile(docs)});
+    ASSERT_TRUE(QDir(docs).mkdir(QStringLiteral("gone")));
+    ShownSheet shown({fileAt(makeFile(docs, QStringLiteral("gone/Report.pdf")))});
+    // The proposed folder goes away while the sheet is open: granted, it still cannot be written.
+    ASSERT_TRUE(QDir(docs + QStringLiteral("/gone")).removeRecursively());
 
     shown.child<QAbstractButton>("compressBtn")->click();
     ASSERT_TRUE(waitFor([&] { return shown.panel() != nullptr; }));
     EXPECT_EQ(shown.panel()->labelText(QFileDialog::Accept),
               localizedString(QStringLiteral("CompressSettings.Save")));
-    EXPECT_EQ(QDir(shown.panel()->directory()).absolutePath(), docs);
     // Cancelling the panel keeps the sheet open as it was.
     shown.panel()->reject();
     ASSERT_TRUE(waitFor([&] { return shown.panel() == nullptr; }));
     QApplication::processEvents();
     EXPECT_EQ(shown.answers, 0);
     EXPECT_TRUE(shown.sheet->isVisible());
-    EXPECT_EQ(shown.sheet->savePath(), docs + QStringLiteral("/Report.pdf.zip"));
+    EXPECT_EQ(shown.sheet->savePath(), docs + QStringLiteral("/gone/Report.pdf.zip"));
 
     shown.child<QAbstractButton>("compressBtn")->click();
     ASSERT_TRUE(waitFor([&] { return shown.panel() != nullptr; }));

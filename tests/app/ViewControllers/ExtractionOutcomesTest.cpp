@@ -7,6 +7,7 @@
 #include "app/Common/Settings/LocalizedString.h"
 #include "app/Common/Settings/QNDefaults.h"
 #include "app/Common/Support/NotificationNames.h"
+#include "app/Common/Support/QNBookMarkCacher.h"
 #include "app/Common/Support/QNError.h"
 #include "app/Controls/QNMessageHUD.h"
 #include "app/Prompts/MaskedPasswordBox.h"
@@ -328,25 +329,33 @@ TEST_F(ExtractionOutcomesTest, ADamagedArchiveOrAMissingVolumeIsSaidAndTheFilesS
 }
 
 TEST_F(ExtractionOutcomesTest, AFolderThatCannotBeWrittenIsAskedForAndACancelQueuesNothing) {
-    const QString folder = TestSession::instance().makeFolder(QStringLiteral("unwritable"));
-    makeFile(folder, QStringLiteral("inside.txt"));
-    ASSERT_TRUE(zip(folder, {QStringLiteral("report.zip"), QStringLiteral("inside.txt")}));
-    // Nothing can be made below a plain file, whoever runs the test, root included.
-    const QString blocked = makeFile(folder, QStringLiteral("plain")) + QStringLiteral("/out");
-    QNDefaults::set(blocked, QStringLiteral("FilesExtractFolder"));
-    const auto before = snapshot(folder);
-    const int row = listed(folder + QStringLiteral("/report.zip"));
+    // Granted or not, a folder that cannot be written gets the sheet, never the job.
+    for (const bool granted : {false, true}) {
+        SCOPED_TRACE(granted ? "granted" : "not granted");
+        const QString folder = TestSession::instance().makeFolder(granted ? QStringLiteral("granted")
+                                                                          : QStringLiteral("unwritable"));
+        makeFile(folder, QStringLiteral("inside.txt"));
+        ASSERT_TRUE(zip(folder, {QStringLiteral("report.zip"), QStringLiteral("inside.txt")}));
+        // Nothing can be made below a plain file, whoever runs the test, root included.
+        const QString blocked = makeFile(folder, QStringLiteral("plain")) + QStringLiteral("/out");
+        QNDefaults::set(blocked, QStringLiteral("FilesExtractFolder"));
+        if (granted)
+            QNBookMarkCacher::shared().store({QUrl::fromLocalFile(folder)});
+        const auto before = snapshot(folder);
+        const int row = listed(folder + QStringLiteral("/report.zip"));
 
-    page->extraction()->extractTargetFiles({list->files()[row]});
-    auto* panel = window->findChild<QFileDialog*>(QStringLiteral("openPanel"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panel && panel->isVisible(); }, 5000));
-    EXPECT_EQ(panel->windowTitle(),
-              localizedString(QStringLiteral("OpenPanel.SelectExtractLocation.Message")));
-    panel->reject();
-    QTest::qWait(50);
-    EXPECT_EQ(page->operationQueueManager().actionQueue().operationCount(), 0);
-    EXPECT_EQ(status(row), QNFileActionStatus::readyToPreview);
-    EXPECT_EQ(snapshot(folder), before);
+        page->extraction()->extractTargetFiles({list->files()[row]});
+        auto* panel = window->findChild<QFileDialog*>(QStringLiteral("openPanel"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return panel && panel->isVisible(); }, 5000));
+        EXPECT_EQ(panel->windowTitle(),
+                  localizedString(QStringLiteral("OpenPanel.SelectExtractLocation.Message")));
+        panel->reject();
+        QTest::qWait(50);
+        EXPECT_EQ(page->operationQueueManager().actionQueue().operationCount(), 0);
+        EXPECT_EQ(status(row), QNFileActionStatus::readyToPreview);
+        EXPECT_EQ(shownAlert(), nullptr);
+        EXPECT_EQ(snapshot(folder), before);
+    }
 }
 
 TEST_F(ExtractionOutcomesTest, AFullDiskFailsTheJobAndLeavesNoPartOfItsOutput) {
