@@ -101,6 +101,10 @@ void Job::listEntry(const qnla::EntryPath& path, std::uint64_t size, EntryType t
 
 bool Job::askContinue(const std::string& path, const std::string& reason) {
     std::lock_guard lock(m_mutex);
+    if (holdQuestions) {
+        heldQuestion = true;
+        return false;
+    }
     if (m_continued)
         return true;
     if (m_refused)

@@ -42,6 +42,8 @@ struct Result {
     std::string message;
     /// The engine cannot read this archive but another one may.
     bool tryAnother = false;
+    /// No other engine is to read further: the archive's damage is beyond doubt.
+    bool definitive = false;
 };
 
 /// What one run of the worker is asked to do, and its ways to report back.
@@ -63,6 +65,12 @@ public:
     /// do not check them all themselves.
     std::map<std::string, std::uint32_t> zipChecksums;
     Advance advance;
+    /// While set, a damaged entry ends the engine's run instead of being asked about, and
+    /// `heldQuestion` records that it happened.
+    bool holdQuestions = false;
+    bool heldQuestion = false;
+    /// libarchive read the archive as RAR.
+    bool readAsRar = false;
 
     /// Where an entry is written and listed: its name made safe, or, for a file that has no name
     /// (a 7z made from a stream, a zip made from standard input), the archive's name without its

@@ -274,6 +274,12 @@ void supportArchiveFormats(archive* a) {
 // read a layer further into.
 constexpr int maxLayers = 4;
 
+Result deeplyNested() {
+    Result result{Outcome::Failed, "compressed more deeply than any archive is"};
+    result.definitive = true;
+    return result;
+}
+
 struct Opened {
     std::unique_ptr<GzipSource> gzip;
     std::unique_ptr<FileInput> input;
@@ -393,7 +399,7 @@ Result runLibarchive(Job& job) {
     Opened opened = openArchive(job, true);
     if (!opened.archive) {
         if (contains(opened.error, "too many filters"))
-            return {Outcome::Failed, "compressed more deeply than any archive is"};
+            return deeplyNested();
         Result result{Outcome::Unsupported, "not an archive libarchive reads"};
         result.tryAnother = true;
         return result;
@@ -402,7 +408,7 @@ Result runLibarchive(Job& job) {
     ArchivePtr& a = opened.archive;
     // The bottom filter of libarchive's stack is the file itself.
     if ((gzip ? 1 : 0) + archive_filter_count(a.get()) - 1 > maxLayers)
-        return {Outcome::Failed, "compressed more deeply than any archive is"};
+        return deeplyNested();
     const bool compressed = gzip || archive_filter_code(a.get(), 0) != ARCHIVE_FILTER_NONE;
     auto consumed = [&] {
         return gzip ? gzip->consumed() : std::uint64_t(archive_filter_bytes(a.get(), -1));
@@ -438,7 +444,6 @@ Result runLibarchive(Job& job) {
     const mode_t fileDefault = 0666 & ~currentUmask();
     std::uint32_t written = 0, seen = 0;
     bool damaged = false;
-    std::optional<std::map<std::string, std::uint32_t>> sevenZipCrcs;
     for (;;) {
         archive_entry* entry = nullptr;
         const int status = archive_read_next_header(a.get(), &entry);
@@ -455,6 +460,8 @@ Result runLibarchive(Job& job) {
             continue;
         }
         ++seen;
+        // 7zz as Debian builds it reads no RAR: libarchive's verdict is the last word.
+        job.readAsRar = job.readAsRar || isRar(a.get());
         const bool raw = (archive_format(a.get()) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_RAW;
         if (raw && !compressed) {
             // A file of no format we know, not even compressed.
@@ -484,16 +491,6 @@ Result runLibarchive(Job& job) {
                 expectedCrc = found->second;
         }
         const EntryPath path = job.entryPath(name, archive_entry_filetype(entry) == AE_IFDIR);
-        // libarchive checks no 7z entry's checksum: 7zz's listing of them is the reference.
-        if (is7z(a.get()) && !job.listOnly && archive_entry_size(entry) > 0 && !path.empty() &&
-            job.selected(path)) {
-            if (!sevenZipCrcs)
-                sevenZipCrcs = sevenZipChecksums(job);
-            const auto found = sevenZipCrcs->find(joinPath(path));
-            if (found == sevenZipCrcs->end())
-                return {Outcome::Failed, "an entry whose checksum is not known"};
-            expectedCrc = found->second;
-        }
         if (path.empty() || !job.selected(path)) {
             // Damage found while passing over an entry shows at the next header.
             skipData(job, a.get(), compressed, consumed);
@@ -566,7 +563,7 @@ Result runLibarchive(Job& job) {
                     ok = false;
                     if (encrypted && !mentionsUnsupported(reason))
                         return {Outcome::WrongPassword, reason};
-                    if (mentionsUnsupported(reason) || is7z(a.get())) {
+                    if (mentionsUnsupported(reason)) {
                         // A method this build of libarchive lacks: not damage, another engine may read it.
                         fd.reset();
                         writer.removeEntry(path);

@@ -268,24 +268,19 @@ Listing list(const std::string& program, const Job& job) {
     listing.status = run.finish();
     listing.errors = run.errors();
     listing.items = parseListing(listing.text, listing.parsed);
+    // The listed "CRC" is a CRC-32 only in some formats (an LHA archive's is 16 bits); 7zz checks
+    // the others itself, and its exit status says so.
+    const auto head = listing.text.substr(0, listing.text.find("\n----------\n"));
+    const bool crc32Listed = head.find("\nType = 7z\n") != std::string::npos ||
+                             head.find("\nType = zip\n") != std::string::npos ||
+                             head.find("\nType = gzip\n") != std::string::npos;
+    if (!crc32Listed)
+        for (auto& item : listing.items)
+            item.crc.reset();
     return listing;
 }
 
 } // namespace
-
-std::map<std::string, std::uint32_t> sevenZipChecksums(const Job& job) {
-    std::map<std::string, std::uint32_t> checksums;
-    const std::string program = findProgram();
-    if (program.empty())
-        return checksums;
-    const Listing listing = list(program, job);
-    if (listing.status != 0 || !listing.parsed)
-        return checksums;
-    for (const auto& item : listing.items)
-        if (item.crc)
-            checksums[joinPath(splitEntryPath(item.path))] = *item.crc;
-    return checksums;
-}
 
 Result runSevenZip(Job& job) {
     const std::string program = findProgram();

@@ -90,11 +90,30 @@ int main(int argc, char** argv) {
         ::_exit(0);
     });
 
-    worker::Result result = worker::runZip(job);
-    if (result.tryAnother) {
+    const auto clear = [&job] {
         if (job.staging >= 0)
             qnla::removeContents(job.staging);
+    };
+    worker::Result result = worker::runZip(job);
+    if (result.tryAnother) {
+        clear();
+        // What libarchive finds damaged or cannot decode, 7zz may read whole: it is tried
+        // before anyone is asked whether to go on, and its result counts only when clean.
+        job.holdQuestions = true;
         result = worker::runLibarchive(job);
+        job.holdQuestions = false;
+        if (!result.tryAnother && !result.definitive && !job.readAsRar &&
+            (result.outcome == Outcome::Failed || result.outcome == Outcome::Unsupported)) {
+            clear();
+            worker::Result other = worker::runSevenZip(job);
+            if (other.outcome == Outcome::Ok) {
+                result = other;
+            } else if (job.heldQuestion) {
+                // The damage is the answer after all: read again, asking as it comes.
+                clear();
+                result = worker::runLibarchive(job);
+            }
+        }
     }
     if (result.tryAnother) {
         if (job.staging >= 0)

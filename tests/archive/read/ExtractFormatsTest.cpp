@@ -229,6 +229,43 @@ TEST(ExtractFormats, ArchivesThatHoldAZipNearTheirEndReadAsOtherReadersReadThem)
     }
 }
 
+// What libarchive refuses part-way, 7zz may read whole, and then it is read.
+TEST(ExtractFormats, WhatSevenZipReadsCleanIsRead) {
+    const QString dir = TestSession::instance().makeFolder(QStringLiteral("sevenzipreads"));
+    struct Case {
+        const char* command;
+        const char* archive;
+        std::optional<QString> password;
+        QStringList entries;
+    };
+    const Case cases[] = {
+        // A level-2 header with a zero attribute byte after a level-0 one.
+        {"python3 $F lzh-levels l.lzh",
+         "l.lzh",
+         std::nullopt,
+         {QStringLiteral("first.txt"), QStringLiteral("second.txt")}},
+        {"mkdir a && echo secret > a/s.txt && echo other > a/t.txt && cd a && 7zz a -tzip -mem=AES256 "
+         "-mm=LZMA "
+         "-psecret ../aes.zip s.txt t.txt >/dev/null",
+         "aes.zip",
+         QStringLiteral("secret"),
+         {QStringLiteral("s.txt"), QStringLiteral("t.txt")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.archive);
+        QString command = QString::fromLatin1(c.command);
+        command.replace(QStringLiteral("$F"),
+                        TestSession::sourceDir() + QStringLiteral("/tests/archive/read/fixtures.py"));
+        ASSERT_TRUE(sh(dir, command));
+        const QString out = dir + QStringLiteral("/out-") + QLatin1String(c.archive);
+        QDir().mkpath(out);
+        const Outcome outcome =
+            extract({dir + QLatin1Char('/') + QLatin1String(c.archive), out, {}, c.password, false});
+        ASSERT_TRUE(outcome.succeeded);
+        EXPECT_EQ(entriesOf(*outcome.resultPath), c.entries);
+    }
+}
+
 class LegacyNames : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(LegacyNames, AreDecodedBeforeSplitting) {

@@ -181,26 +181,32 @@ INSTANTIATE_TEST_SUITE_P(Damage, DamagedArchives, ::testing::ValuesIn(damageCase
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DamagedArchives, ContinueKeepsTheSoundEntriesAndStillFails) {
-    for (const char* kind : {"badcrc", "badcrc-deflate"}) {
+    // Our zip reader, and libarchive (after 7zz, tried first, failed too).
+    for (const char* kind : {"badcrc", "badcrc-deflate", "7z"}) {
         SCOPED_TRACE(kind);
         const QString dir =
             TestSession::instance().makeFolder(QStringLiteral("continue-") + QLatin1String(kind));
-        ASSERT_TRUE(
-            fixture(dir, {QStringLiteral("damaged"), dir + QStringLiteral("/d.zip"), QLatin1String(kind)}));
+        const QString archive =
+            dir + (qstrcmp(kind, "7z") ? QStringLiteral("/d.zip") : QStringLiteral("/d.7z"));
+        if (qstrcmp(kind, "7z"))
+            ASSERT_TRUE(fixture(dir, {QStringLiteral("damaged"), archive, QLatin1String(kind)}));
+        else
+            ASSERT_TRUE(sh(
+                dir, QStringLiteral("mkdir s && printf 'good data\\n' > s/good.txt && printf 'bad data\\n' > "
+                                    "s/bad.txt && cd s && 7zz a -mx0 ../d.7z bad.txt good.txt >/dev/null && "
+                                    "cd .. && printf X | dd of=d.7z bs=1 seek=33 conv=notrunc 2>/dev/null")));
         const QString out = dir + QStringLiteral("/out");
         QDir().mkpath(out);
         auto delegate = std::make_shared<ScriptedDelegate>();
         delegate->continueAnswer = true;
-        const Outcome outcome =
-            extract({dir + QStringLiteral("/d.zip"), out, {}, std::nullopt, true}, delegate);
+        const Outcome outcome = extract({archive, out, {}, std::nullopt, true}, delegate);
         EXPECT_FALSE(outcome.succeeded);
         EXPECT_FALSE(outcome.cancelled);
         EXPECT_EQ(delegate->continueQuestions, 1);
         ASSERT_TRUE(outcome.resultPath);
         EXPECT_EQ(*outcome.resultPath, out + QStringLiteral("/good.txt"));
         EXPECT_EQ(entriesOf(out), QStringList{QStringLiteral("good.txt")});
-        EXPECT_TRUE(QFile::exists(dir + QStringLiteral("/d.zip")))
-            << "only a full success deletes the archive";
+        EXPECT_TRUE(QFile::exists(archive)) << "only a full success deletes the archive";
     }
 }
 

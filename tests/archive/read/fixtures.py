@@ -411,6 +411,34 @@ def two_end_records(path):
         f.write(outer.getvalue()[:-20])
 
 
+def lzh_levels(path):
+    """An LHA archive of stored members whose first header is level 0 and whose second is level 2
+    with a zero attribute byte, as LHA programs of the classic Mac OS and the Amiga wrote it."""
+    first, second = b'first member\n' * 10, b'second member\n' * 10
+    tm, dt = dos_time()
+    name = b'first.txt'
+    body = (b'-lh0-' + struct.pack('<IIHHBB', len(first), len(first), tm, dt, 0x20, 0) + bytes([len(name)]) + name
+            + struct.pack('<H', crc16(first)))
+    out = bytearray([len(body), sum(body) & 0xff]) + body + first
+    name = b'second.txt'
+    extended = bytes([1]) + name
+    extended += struct.pack('<H', 0)  # no further extended header
+    crc_header = bytes([0]) + b'\0\0' + struct.pack('<H', len(extended) + 2)
+    fixed_size = 24
+    size = fixed_size + 2 + len(crc_header) + len(extended)
+    fixed = (struct.pack('<H', size) + b'-lh0-' + struct.pack('<IIIBBH', len(second), len(second), 1700000000, 0, 2,
+                                                             crc16(second)) + b'M')
+    header = bytearray(fixed + struct.pack('<H', len(crc_header) + 2 - 2 + 2) + crc_header + extended)
+    # The first extended header's size counts its type, data and the size field that follows.
+    header[fixed_size:fixed_size + 2] = struct.pack('<H', 1 + 2 + 2)
+    header[fixed_size + 2 + 3:fixed_size + 2 + 5] = struct.pack('<H', len(extended))
+    crc = crc16(bytes(header))
+    header[fixed_size + 3:fixed_size + 5] = struct.pack('<H', crc)
+    out += header + second + b'\0'
+    with open(path, 'wb') as f:
+        f.write(out)
+
+
 OUTSIDE = os.environ.get('OUTSIDE', '/nonexistent')
 
 if __name__ == '__main__':
@@ -437,6 +465,8 @@ if __name__ == '__main__':
         many(sys.argv[2], int(sys.argv[3]))
     elif cmd == 'two-end-records':
         two_end_records(sys.argv[2])
+    elif cmd == 'lzh-levels':
+        lzh_levels(sys.argv[2])
     elif cmd == 'quine':
         gzip_quine(sys.argv[2])
     elif cmd == 'iso-ce-loop':
