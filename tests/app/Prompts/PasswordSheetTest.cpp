@@ -360,6 +360,63 @@ TEST(PasswordSheet, AClosedWindowAnswersItsQuestionsAsCancelled) {
     EXPECT_EQ(platform::Sheet::pendingCount(window.get()), 0);
 }
 
+// The library's side of the answers, without a sheet: a book that holds nothing untried ends
+// the job rather than asking for ever, and a cancel ends it as cancelled.
+TEST(PasswordSheet, TheLibraryEndsOnABookWithNothingNewAndOnACancel) {
+    struct Scripted : QNLAWrapperDelegate {
+        QList<QNPasswordAnswer> answers;
+        std::atomic<int> questions{0};
+        QNPasswordAnswer unarchiverNeedPassword(QNLAWrapper&) override {
+            ++questions;
+            return answers.isEmpty() ? QNPasswordAnswer::password({}) : answers.takeFirst();
+        }
+    };
+    const QNPasswordAnswer book = QNPasswordAnswer::tryPasswordBook({QStringLiteral("wrong"), QString()});
+    struct Case {
+        const char* name;
+        QList<QNPasswordAnswer> answers;
+        int questions;
+        bool cancelled;
+    };
+    const Case cases[] = {
+        {"the same book twice", {book, book}, 2, false},
+        {"a cancel", {QNPasswordAnswer::cancel()}, 1, true},
+        {"the book, then the password", {book, QNPasswordAnswer::password(rightPassword)}, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString archive = makeEncryptedZip(QStringLiteral("scripted%1").arg(&c - cases));
+        auto delegate = std::make_shared<Scripted>();
+        delegate->answers = c.answers;
+        auto wrapper = QNLAWrapper::create();
+        wrapper->setDelegate(delegate);
+        QNLAUnarchiveRequest request;
+        request.archivePath = archive;
+        request.desDir = QFileInfo(archive).path();
+        std::optional<bool> succeeded;
+        bool cancelled = false;
+        bool wrongPassword = false;
+        QNLAUnarchiveHandlers handlers;
+        handlers.compelete = [&](bool ok, bool stopped, std::optional<QString>, QNLABaseWrapper& result) {
+            succeeded = ok;
+            cancelled = stopped;
+            wrongPassword = result.inputPwdStruct() && result.inputPwdStruct()->pwdFailedBreak;
+        };
+        wrapper->unarchiveFile(request, handlers);
+        ASSERT_TRUE(waitFor([&] { return succeeded.has_value(); }));
+        const bool opens = c.answers.last() == QNPasswordAnswer::password(rightPassword);
+        EXPECT_EQ(*succeeded, opens);
+        EXPECT_EQ(cancelled, c.cancelled);
+        EXPECT_EQ(wrongPassword, !opens && !c.cancelled);
+        EXPECT_EQ(delegate->questions, c.questions);
+        // What the job refused is what a later sheet no longer offers.
+        const QStringList untried =
+            wrapper->untriedPasswords({QStringLiteral("wrong"), QStringLiteral("other")});
+        EXPECT_EQ(untried.contains(QStringLiteral("wrong")), c.answers.first() != book);
+        EXPECT_TRUE(untried.contains(QStringLiteral("other")));
+    }
+}
+
 TEST(PasswordSheet, AStoppedJobStopsWaitingForItsSheet) {
     auto window = prompts_test::shownWindow();
     Job job(makeEncryptedZip(QStringLiteral("stopped")), window.get());
