@@ -44,7 +44,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLocale>
+#include <QMessageBox>
 #include <QSplitter>
 #include <QThreadPool>
 #include <QTimer>
@@ -344,5 +346,7 @@ void AppDelegate::showAbout() {
     alert.buttons = {localizedString(QStringLiteral("Error.OK"))};
     alert.cancelButton = 0;
     alert.style = platform::Sheet::Alert::Style::Information;
-    platform::Sheet::alert(m_mainWindowController, alert, this, [](int) {});
+    QMessageBox* box = platform::Sheet::alert(m_mainWindowController, alert, this, [](int) {});
+    box->setObjectName(QStringLiteral("aboutAlert"));
+    box->setIconPixmap(QIcon(QStringLiteral(":/images/AppIcon.svg")).pixmap(64, box->devicePixelRatio()));
 }

@@ -22,7 +22,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
+#include <QImage>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -168,6 +171,17 @@ TEST_F(AppDelegateTest, MoreToolsAndFeedbackWithNoAddressOpenBundledPages) {
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->url(), promotion::bundledPageUrl(promotion::BundledPage::feedback));
     EXPECT_FALSE(view->toPlainText().trimmed().isEmpty());
+}
+
+TEST_F(AppDelegateTest, AboutShowsTheApplicationsIcon) {
+    window->findChild<QAction*>(QStringLiteral("about"))->trigger();
+    auto* about = qobject_cast<QMessageBox*>(shownDialog(QStringLiteral("aboutAlert")));
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->text(), QStringLiteral("Braxen"));
+    const QImage shown = about->iconPixmap().toImage();
+    EXPECT_EQ(shown,
+              QIcon(QStringLiteral(":/images/AppIcon.svg")).pixmap(64, about->devicePixelRatio()).toImage());
+    EXPECT_FALSE(shown.isNull());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "app/Common/Operations/QNFile.h"
 
+#include "platform/core/Types.h"
 #include "tests/support/TestSession.h"
 
 #include <QFile>
@@ -114,8 +115,14 @@ TEST(QNFile, ArchiveBeingMadeIsDescribedWithoutTouchingTheDisk) {
     EXPECT_EQ(archive.path, path);
     EXPECT_EQ(archive.name, QStringLiteral("My Report 2.zip"));
     EXPECT_EQ(archive.size, QStringLiteral("--"));
-    EXPECT_EQ(archive.type, QStringLiteral("ZIP archive"));
     EXPECT_FALSE(QFile::exists(path));
+    // Described as the finished archive will be, so the row keeps its type when the job ends.
+    QFile made(folder + QStringLiteral("/finished.zip"));
+    ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+    made.write(QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'));
+    made.close();
+    EXPECT_EQ(archive.type, platform::Types::typeDescriptionForFile(made.fileName()));
+    EXPECT_EQ(archive.type, QStringLiteral("Zip archive"));
     TmpArchiveFileObject other = TmpArchiveFileObject::make(path);
     other.type = QStringLiteral("changed");
     EXPECT_EQ(archive, other) << "archives are the same by path alone";
