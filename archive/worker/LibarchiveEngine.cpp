@@ -1,6 +1,8 @@
 #include "archive/read/RarHeaders.h"
 #include "archive/read/ZipDirectory.h"
+#include "archive/worker/DecodeAhead.h"
 #include "archive/worker/Engines.h"
+#include "archive/worker/FileWriters.h"
 
 #include <algorithm>
 #include <archive.h>
@@ -282,11 +284,20 @@ Result deeplyNested() {
 
 struct Opened {
     std::unique_ptr<GzipSource> gzip;
+    std::unique_ptr<DecodeAhead> ahead;
     std::unique_ptr<FileInput> input;
     std::string error;
     // Last, so that it goes first: libarchive reads from the input until it is freed.
     ArchivePtr archive{nullptr, archive_read_free};
 };
+
+// The layer of a single file that is decoded on threads of our own.
+std::optional<DecodeAhead::Layer> layerOf(const Job& job) {
+    if (job.volumes.files.size() != 1)
+        return std::nullopt;
+    UniqueFd fd(::open(job.volumes.first().c_str(), O_RDONLY | O_CLOEXEC));
+    return fd.valid() ? DecodeAhead::layerOf(fd.get()) : std::nullopt;
+}
 
 Opened openArchive(Job& job, bool decodeGzip) {
     Opened opened;
@@ -305,6 +316,10 @@ Opened openArchive(Job& job, bool decodeGzip) {
         opened.gzip = std::make_unique<GzipSource>(std::move(file), job.advance);
         opened.gzip->start();
         status = archive_read_open(a, opened.gzip.get(), nullptr, GzipSource::read, nullptr);
+    } else if (const auto layer = decodeGzip ? layerOf(job) : std::nullopt) {
+        UniqueFd file(::open(job.volumes.first().c_str(), O_RDONLY | O_CLOEXEC));
+        opened.ahead = std::make_unique<DecodeAhead>(std::move(file), *layer, job.advance);
+        status = archive_read_open(a, opened.ahead.get(), nullptr, DecodeAhead::read, nullptr);
     } else {
         opened.input = std::make_unique<FileInput>(job.volumes, job.advance);
         if (!opened.input->valid()) {
@@ -405,13 +420,16 @@ Result runLibarchive(Job& job) {
         return result;
     }
     const std::unique_ptr<GzipSource>& gzip = opened.gzip;
+    const std::unique_ptr<DecodeAhead>& ahead = opened.ahead;
     ArchivePtr& a = opened.archive;
     // The bottom filter of libarchive's stack is the file itself.
-    if ((gzip ? 1 : 0) + archive_filter_count(a.get()) - 1 > maxLayers)
+    if ((gzip ? 1 : 0) + (ahead ? ahead->layers() : 0) + archive_filter_count(a.get()) - 1 > maxLayers)
         return deeplyNested();
-    const bool compressed = gzip || archive_filter_code(a.get(), 0) != ARCHIVE_FILTER_NONE;
+    const bool compressed = gzip || ahead || archive_filter_code(a.get(), 0) != ARCHIVE_FILTER_NONE;
     auto consumed = [&] {
-        return gzip ? gzip->consumed() : std::uint64_t(archive_filter_bytes(a.get(), -1));
+        return gzip    ? gzip->consumed()
+               : ahead ? ahead->consumed()
+                       : std::uint64_t(archive_filter_bytes(a.get(), -1));
     };
     NameDecoder decoder;
     // When the names can be read without decoding all the data, look at them all first, so
@@ -441,6 +459,7 @@ Result runLibarchive(Job& job) {
     }
 
     SafeWriter writer(job.staging);
+    FileWriters files(writer, job);
     const mode_t fileDefault = 0666 & ~currentUmask();
     std::uint32_t written = 0, seen = 0;
     bool damaged = false;
@@ -449,6 +468,8 @@ Result runLibarchive(Job& job) {
         const int status = archive_read_next_header(a.get(), &entry);
         if (status == ARCHIVE_EOF)
             break;
+        if (files.refused())
+            return {Outcome::Failed, "a damaged entry"};
         // RETRY is libarchive's word for a damaged header it skipped: damage all the same.
         if (status != ARCHIVE_OK && status != ARCHIVE_WARN) {
             const std::string message = errorOf(a.get());
@@ -530,8 +551,13 @@ Result runLibarchive(Job& job) {
 
         bool ok = true;
         std::string reason;
+        // Files are written on other threads: whatever could meet one waits for it.
+        if (hardlink || filetype == AE_IFDIR || filetype == AE_IFLNK)
+            files.settle(path);
         if (hardlink) {
-            ok = writer.makeHardlink(path, splitEntryPath(decoder.decode(hardlink)));
+            const EntryPath target = splitEntryPath(decoder.decode(hardlink));
+            files.settle(target);
+            ok = writer.makeHardlink(path, target);
             reason = "cannot make the hard link";
         } else if (filetype == AE_IFDIR) {
             ok = writer.makeDirectory(path, perm ? std::optional<mode_t>(perm) : std::nullopt, mtime);
@@ -543,8 +569,8 @@ Result runLibarchive(Job& job) {
         } else if (filetype == AE_IFREG || filetype == 0 ||
                    (filetype == AE_IFIFO && archive_entry_size_is_set(entry) &&
                     archive_entry_size(entry) > 0)) {
-            UniqueFd fd = writer.createFile(path);
-            if (!fd.valid()) {
+            FileWriters::File file = files.begin(path);
+            if (!file.valid()) {
                 ok = false;
                 reason = "cannot create the file";
             }
@@ -565,15 +591,13 @@ Result runLibarchive(Job& job) {
                         return {Outcome::WrongPassword, reason};
                     if (mentionsUnsupported(reason)) {
                         // A method this build of libarchive lacks: not damage, another engine may read it.
-                        fd.reset();
-                        writer.removeEntry(path);
+                        files.discard(std::move(file));
                         Result result{Outcome::Unsupported, reason};
                         result.tryAnother = !isRar(a.get());
                         return result;
                     }
                     if (r == ARCHIVE_FATAL) {
-                        fd.reset();
-                        writer.removeEntry(path);
+                        files.discard(std::move(file));
                         Result result = classify(job, a.get(), reason, false);
                         if (result.tryAnother && written > 0)
                             result.tryAnother = written == 0;
@@ -581,15 +605,10 @@ Result runLibarchive(Job& job) {
                     }
                     break;
                 }
-                if (offset > end && ::lseek(fd.get(), offset, SEEK_SET) < 0) {
-                    ok = false;
-                    reason = "cannot write";
-                    break;
-                }
                 // zlib answers 0 for a null buffer, whatever came before.
                 if (expectedCrc && size)
                     crc = crc32(crc, static_cast<const Bytef*>(data), uInt(size));
-                if (size && !writeAll(fd.get(), data, size)) {
+                if (!file.write(offset, data, size)) {
                     ok = false;
                     reason = "cannot write";
                     break;
@@ -606,24 +625,23 @@ Result runLibarchive(Job& job) {
             // (libarchive lets a member that goes on in a missing volume simply end).
             if (ok && archive_entry_size_is_set(entry) && archive_entry_size(entry) > end) {
                 if (archive_entry_sparse_count(entry) > 0) {
-                    ok = ::ftruncate(fd.get(), archive_entry_size(entry)) == 0;
+                    ok = file.extend(archive_entry_size(entry));
                 } else {
                     ok = false;
                     reason = "truncated data";
                     if (job.volumes.isVolumes() ||
                         (archive_format(a.get()) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_RAR_V5 ||
                         (archive_format(a.get()) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_RAR) {
-                        fd.reset();
-                        writer.removeEntry(path);
+                        files.discard(std::move(file));
                         return {Outcome::MissingVolume, reason};
                     }
                 }
             }
             // A failed entry's descriptor is closed before its file is removed.
             if (!ok)
-                fd.reset();
+                files.discard(std::move(file));
             else
-                ok = writer.finishFile(std::move(fd), perm ? perm : fileDefault, mtime);
+                ok = files.finish(std::move(file), perm ? perm : fileDefault, mtime);
             if (!ok)
                 writer.removeEntry(path);
         } else {
@@ -641,12 +659,21 @@ Result runLibarchive(Job& job) {
         job.progress(consumed());
         job.count(written, 0);
     }
+    files.wait();
+    written -= files.failed();
+    if (files.refused())
+        return {Outcome::Failed, "a damaged entry"};
+    damaged = damaged || files.damaged();
     if (rar5Walk == Rar5Walk::Read && seen < rar5.count && !damaged)
         return {Outcome::Failed, "entries of the archive were not read"};
     if (archive_read_close(a.get()) != ARCHIVE_OK && !damaged)
         return {Outcome::Failed, errorOf(a.get())};
     if (gzip) {
         if (const std::string error = gzip->drain(); !error.empty())
+            return {Outcome::Failed, error};
+    }
+    if (ahead) {
+        if (const std::string error = ahead->drain(); !error.empty())
             return {Outcome::Failed, error};
     }
     if (!job.listOnly)

@@ -90,6 +90,16 @@ const FormatCase formatCases[] = {
     {"tar_bz2", "tar -cjf %A .", "t.tar.bz2", true},
     {"tar_xz", "tar -cJf %A .", "t.tar.xz", true},
     {"tar_zst", "tar --zstd -cf %A .", "t.tar.zst", true, "zstd"},
+    // Several blocks and streams, decoded on several threads at once.
+    {"tar_bz2_blocks", "tar -cf - . | bzip2 -1 > %A", "t.tar.bz2", true},
+    {"tar_bz2_streams",
+     "tar -cf ../whole.tar . && head -c 150000 ../whole.tar | bzip2 -1 > %A && tail -c +150001 ../whole.tar "
+     "| "
+     "bzip2 >> %A",
+     "t.tar.bz2", true},
+    // Long runs: a block that decodes to more than is held for its turn.
+    {"tar_bz2_runs", "head -c 10000000 /dev/zero > zeros.bin && tar -cf - . | bzip2 > %A", "t.tar.bz2", true},
+    {"tar_xz_blocks", "tar -cf - . | xz -T2 --block-size=64KiB > %A", "t.tar.xz", true},
     {"tar_lz4", "bsdtar --lz4 -cf %A .", "t.tar.lz4", true, "lz4"},
     {"tar_Z", "bsdtar -Zcf %A .", "t.tar.Z", true, "bsdtar"},
     {"python_tgz", "python3 $BRAXEN_SOURCE_DIR/tests/archive/read/fixtures.py pytar %A . w:gz", "t.tgz",

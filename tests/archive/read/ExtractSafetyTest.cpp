@@ -135,6 +135,20 @@ const DamageCase damageCases[] = {
      "tar -C src -cjf d.tar.bz2 . && printf 'XXXXXXXX' | dd of=d.tar.bz2 bs=1 seek=30000 conv=notrunc "
      "2>/dev/null",
      "d.tar.bz2"},
+    {"tar_xz_truncated_block",
+     "tar -C src -cf - . | xz -T2 --block-size=64KiB > full.tar.xz && head -c $(($(stat -c %s full.tar.xz) / "
+     "2)) "
+     "full.tar.xz > d.tar.xz",
+     "d.tar.xz"},
+    // The stored CRC of the first of several blocks.
+    {"tar_bz2_bad_block_crc",
+     "tar -C src -cf - . | bzip2 -1 > d.tar.bz2 && python3 -c \"import sys; p = sys.argv[1]; d = "
+     "bytearray(open(p, 'rb').read()); d[10] ^= 0xff; open(p, 'wb').write(d)\" d.tar.bz2",
+     "d.tar.bz2"},
+    {"tar_zst_cut_short",
+     "tar -C src --zstd -cf full.tar.zst . && head -c $(($(stat -c %s full.tar.zst) - 100)) full.tar.zst > "
+     "d.tar.zst",
+     "d.tar.zst"},
     {"tar_zst_corrupt",
      "tar -C src --zstd -cf d.tar.zst . && printf 'XXXXXXXX' | dd of=d.tar.zst bs=1 seek=30000 conv=notrunc "
      "2>/dev/null",

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "archive/read/SafeWriter.h"
+#include "archive/worker/Job.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace worker {
+
+/// Writes regular files on a small pool of threads, through the job's one SafeWriter, while the
+/// engine's thread reads the next entries. A file's data is held until it is whole and then
+/// queued; a file larger than a file may hold is written by the engine's thread as its data
+/// comes. An entry that could meet a queued file (the same path, or one inside the other) waits
+/// for it first, so the result is the one that writing one entry after another gives.
+class FileWriters {
+public:
+    FileWriters(qnla::SafeWriter& writer, Job& job);
+    /// Waits for the queued files.
+    ~FileWriters();
+    FileWriters(const FileWriters&) = delete;
+    FileWriters& operator=(const FileWriters&) = delete;
+
+    /// One regular file whose data is being read.
+    class File {
+    public:
+        /// Data at `offset` of the file; a sparse file's data leaves holes between. False when
+        /// the file cannot be written.
+        bool write(std::int64_t offset, const void* data, std::size_t size);
+        /// Gives a file that ends in a hole its length.
+        bool extend(std::int64_t size);
+        /// Where its data ends so far.
+        std::int64_t end() const { return m_end; }
+        bool valid() const { return m_valid; }
+
+    private:
+        friend class FileWriters;
+        bool goDirect();
+        FileWriters* m_owner = nullptr;
+        qnla::EntryPath m_path;
+        std::vector<char> m_data;
+        qnla::UniqueFd m_fd; // once written straight
+        std::int64_t m_end = 0;
+        bool m_valid = true;
+    };
+
+    /// Begins a file; check valid() (a file written straight may fail to be created).
+    File begin(const qnla::EntryPath& path);
+    /// Writes the file with its mode and time. A file held is queued, and a failure to write it
+    /// is reported when it happens, through the job's question whether to go on; false when one
+    /// written straight fails, which the caller reports.
+    bool finish(File file, mode_t mode, std::optional<timespec> mtime);
+    /// Removes a file whose data failed.
+    void discard(File file);
+    /// Waits until no queued file could meet `path`.
+    void settle(const qnla::EntryPath& path);
+    /// Waits for every queued file.
+    void wait();
+
+    /// Files that were queued and failed.
+    std::uint32_t failed() const;
+    /// A queued file failed and the job went on.
+    bool damaged() const;
+    /// A queued file failed and the job was told to stop.
+    bool refused() const;
+
+private:
+    struct Task {
+        qnla::EntryPath path;
+        std::string key;
+        std::vector<char> data;
+        mode_t mode;
+        std::optional<timespec> mtime;
+    };
+    void work();
+    void run(Task& task);
+    bool meets(const qnla::EntryPath& path) const;
+    void track(const std::string& key, const qnla::EntryPath& path, int step);
+
+    qnla::SafeWriter& m_writer;
+    Job& m_job;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<Task> m_queue;
+    std::size_t m_queuedBytes = 0;
+    std::size_t m_running = 0;
+    // Queued and running files by path, and every folder above them.
+    std::map<std::string, int> m_files;
+    std::map<std::string, int> m_folders;
+    std::uint32_t m_failed = 0;
+    bool m_damaged = false;
+    bool m_refused = false;
+    bool m_closing = false;
+    std::vector<std::thread> m_threads;
+};
+
+} // namespace worker
