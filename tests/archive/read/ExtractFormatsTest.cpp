@@ -181,6 +181,35 @@ TEST(ExtractFormats, ZstdZipEntriesAndTarHardLinks) {
     EXPECT_EQ(a.st_nlink, 2u);
 }
 
+// Files are written on several threads; an entry still takes effect after the ones before it.
+TEST(ExtractFormats, EntriesTakeEffectInTheArchivesOrder) {
+    const QString dir = TestSession::instance().makeFolder(QStringLiteral("order"));
+    ASSERT_TRUE(sh(
+        dir,
+        QStringLiteral("python3 -c \"import io, tarfile\n"
+                       "t = tarfile.open('o.tar', 'w')\n"
+                       "def add(name, data):\n"
+                       "    i = tarfile.TarInfo(name); i.size = len(data); t.addfile(i, io.BytesIO(data))\n"
+                       "for k in range(300): add('d/f%d' % k, b'x' * k)\n"
+                       "add('d/x.txt', b'first' * 1000)\n"
+                       "add('d/x.txt', b'second')\n"
+                       "i = tarfile.TarInfo('d/y.txt'); i.type = tarfile.LNKTYPE; i.linkname = 'd/x.txt'\n"
+                       "t.addfile(i)\n"
+                       "t.close()\" && bzip2 -1 o.tar")));
+    const QString out = dir + QStringLiteral("/out");
+    QDir().mkpath(out);
+    const Outcome outcome = extract({dir + QStringLiteral("/o.tar.bz2"), out, {}, std::nullopt, false});
+    ASSERT_TRUE(outcome.succeeded);
+    QFile later(*outcome.resultPath + QStringLiteral("/x.txt"));
+    ASSERT_TRUE(later.open(QIODevice::ReadOnly));
+    EXPECT_EQ(later.readAll(), QByteArray("second"));
+    struct stat x, y;
+    ASSERT_EQ(::stat(QFile::encodeName(*outcome.resultPath + QStringLiteral("/x.txt")).constData(), &x), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(*outcome.resultPath + QStringLiteral("/y.txt")).constData(), &y), 0);
+    EXPECT_EQ(x.st_ino, y.st_ino);
+    EXPECT_EQ(QDir(*outcome.resultPath).entryList(QDir::Files).size(), 302);
+}
+
 TEST(ExtractFormats, AFailedWriteFailsTheJob) {
     const QString dir = TestSession::instance().makeFolder(QStringLiteral("fsize"));
     makeSourceTree(dir + QStringLiteral("/src"));
