@@ -381,7 +381,7 @@ public:
     bool run() {
         unsigned threads = m_job.threads;
         if (threads == 0)
-            threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+            threads = std::max(1u, std::thread::hardware_concurrency());
         Pipeline pipeline(m_entries, m_job.level, threads);
         report(0);
         for (const auto& entry : m_entries) {

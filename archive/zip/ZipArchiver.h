@@ -23,7 +23,7 @@ struct ZipJob {
     int level = 5;
     /// Bytes per volume; 0 writes one file.
     std::uint64_t volumeSize = 0;
-    /// Compression threads; 0 takes up to eight of the machine's.
+    /// Compression threads; 0 takes one for each of the machine's cores.
     unsigned threads = 0;
 };
 
