@@ -300,7 +300,9 @@ bool removeContentsQuickly(int dir) {
                 ok = false;
     };
     std::vector<std::thread> others;
-    for (std::size_t t = 1; t < std::min<std::size_t>(4, names.size()); ++t)
+    // As many threads as the extraction writes with, so that a stopped job is gone as quickly.
+    const std::size_t threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    for (std::size_t t = 1; t < std::min(threads, names.size()); ++t)
         others.emplace_back(work);
     work();
     for (auto& other : others)

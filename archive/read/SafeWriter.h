@@ -64,7 +64,7 @@ private:
 
 /// Removes everything below the directory `dir` (which stays), never following a link.
 bool removeContents(int dir);
-/// The same on a few threads, for large trees (a stopped job's staging folder).
+/// The same on several threads, for large trees (a stopped job's staging folder).
 bool removeContentsQuickly(int dir);
 /// Removes `name` in `parent`, a file or a whole tree, never following a link.
 bool removeTree(int parent, const char* name);
