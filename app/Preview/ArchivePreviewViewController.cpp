@@ -255,7 +255,7 @@ void ArchivePreviewViewController::showExtractionError(const QNLABaseWrapper* wr
     QString text;
     const auto pwd = wrapper->inputPwdStruct();
     if (pwd && pwd->pwdFailedBreak)
-        text = localizedString(QStringLiteral("Error.Password"));
+        text = m_prompts->passwordFailureText();
     else if (wrapper->isVolumes() && wrapper->parseError() == 2)
         text = localizedString(QStringLiteral("Error.MissingOtherVolumes"));
     else

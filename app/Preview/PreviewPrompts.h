@@ -45,6 +45,8 @@ public:
     virtual void showError(QWidget* window, QNError error, const QUrl& fileURL) = 0;
     /// Tells that the library found the password it was given wrong.
     virtual void showPasswordError(QWidget* window) = 0;
+    /// What a listing that the password did not open says.
+    virtual QString passwordFailureText() const = 0;
 
     /// Tells the user that an extraction into `path` ended, when the settings ask for it.
     virtual void extractionFinished(bool succeeded, const QString& path) = 0;

@@ -66,6 +66,10 @@ void StandardPreviewPrompts::showError(QWidget* window, QNError error, const QUr
     showErrorAlert(error, window, fileURL.isEmpty() ? std::nullopt : std::optional<QUrl>(fileURL));
 }
 
+QString StandardPreviewPrompts::passwordFailureText() const {
+    return localizedString(QStringLiteral("Error.Password"));
+}
+
 void StandardPreviewPrompts::showPasswordError(QWidget* window) {
     if (!window)
         return;

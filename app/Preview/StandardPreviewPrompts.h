@@ -18,5 +18,7 @@ public:
     void showError(QWidget* window, QNError error, const QUrl& fileURL) override;
     /// A critical alert with "Error.Password" and one OK button.
     void showPasswordError(QWidget* window) override;
+    /// "Error.Password".
+    QString passwordFailureText() const override;
     void extractionFinished(bool succeeded, const QString& path) override;
 };

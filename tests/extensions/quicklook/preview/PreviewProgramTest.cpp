@@ -1,6 +1,7 @@
 // braxen-preview over real archives: the window lists the tree, shows entries, asks for no
 // password, and writes dragged entries before offering them; the program refuses what it
 // cannot show. None of it leaves a setting or a password behind.
+#include "app/Controls/HUDNSView.h"
 #include "app/Preview/ArchiveEntryModel.h"
 #include "app/Preview/ArchiveOutlineView.h"
 #include "app/Preview/ArchivePreviewViewController.h"
@@ -20,6 +21,7 @@
 #include <QFrame>
 #include <QInputDialog>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
 #include <QProcess>
@@ -48,6 +50,10 @@ QStringList applicationState() {
             found << path;
     return found;
 }
+
+const QString encryptedText =
+    u"This archive is encrypted, so its files cannot be shown here. Open it in Braxen's own "
+    u"preview window, which asks for its password."_qs;
 
 class PreviewProgramTest : public testing::Test {
 protected:
@@ -78,6 +84,18 @@ protected:
     }
 
     platform::QuickLookView::Kind shown() const { return content->preview()->kind(); }
+
+    // The texts of the alerts and toasts that the window shows now.
+    QStringList shownMessages() const {
+        QStringList texts;
+        for (QMessageBox* alert : window->findChildren<QMessageBox*>())
+            if (alert->isVisible())
+                texts << alert->text();
+        for (HUDNSView* toast : content->findChildren<HUDNSView*>())
+            if (auto* label = toast->findChild<QLabel*>(u"textView"_qs); label && toast->isVisible())
+                texts << label->text();
+        return texts;
+    }
 
     QString folder;
     QPointer<PreviewViewController> window;
@@ -159,6 +177,32 @@ TEST_F(PreviewProgramTest, AsksForNoPasswordAndKeepsNone) {
                                     qobject_cast<QInputDialog*>(widget)))
             prompts << widget->objectName();
     EXPECT_EQ(prompts, QStringList());
+    // The one message says why, and where the archive can be opened.
+    EXPECT_EQ(shownMessages(), QStringList{encryptedText});
+}
+
+TEST_F(PreviewProgramTest, AnArchiveWithEncryptedNamesSaysItIsEncrypted) {
+    const QString source = folder + u"/source"_qs;
+    ASSERT_TRUE(QDir().mkpath(source));
+    QFile file(source + u"/secret.txt"_qs);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("hidden\n");
+    file.close();
+    const QString archive = folder + u"/names.7z"_qs;
+    QProcess sevenZip;
+    sevenZip.setWorkingDirectory(source);
+    sevenZip.start(u"7zz"_qs, {u"a"_qs, u"-bd"_qs, u"-psesame"_qs, u"-mhe=on"_qs, archive, u"secret.txt"_qs});
+    ASSERT_TRUE(sevenZip.waitForFinished(20000));
+    ASSERT_EQ(sevenZip.exitCode(), 0);
+
+    window = new PreviewViewController;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    window->preparePreviewOfFile(QUrl::fromLocalFile(archive));
+    content = window->content();
+    ASSERT_TRUE(waitUntil([&] { return !shownMessages().isEmpty(); }));
+    EXPECT_EQ(content->model()->rowCount(), 0);
+    EXPECT_EQ(shownMessages(), QStringList{encryptedText});
 }
 
 // The program itself, as the desktop starts it.
