@@ -1,6 +1,7 @@
 #include "app/ViewControllers/MainMenuController.h"
 
 #include "app/Common/Settings/LocalizedString.h"
+#include "platform/widgets/ApplicationHide.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,7 +31,8 @@ MainMenuController::MainMenuController(QMainWindow* window)
     hideOthers->setVisible(false);
     showAll->setVisible(false);
     m_applicationMenu->addSeparator();
-    quitApp = item(m_applicationMenu, "quitApp", QKeySequence::Quit);
+    // Named outright: some platforms have no standard key for quitting.
+    quitApp = item(m_applicationMenu, "quitApp", QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     m_windowMenu = bar->addMenu(QString());
     m_windowMenu->setObjectName(QStringLiteral("windowMenu"));
@@ -41,10 +43,19 @@ MainMenuController::MainMenuController(QMainWindow* window)
 
     connect(about, &QAction::triggered, this, &MainMenuController::aboutRequested);
     connect(preference, &QAction::triggered, this, &MainMenuController::openPreferenceWindow);
-    // Hiding is minimising on this desktop.
-    connect(hideApp, &QAction::triggered, window, &QWidget::showMinimized);
+    connect(hideApp, &QAction::triggered, this, [] { platform::ApplicationHide::shared().hide(); });
     connect(quitApp, &QAction::triggered, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-    connect(minimize, &QAction::triggered, window, &QWidget::showMinimized);
+    // Minimises the window in use, whichever of ours it is; a sheet goes with its window.
+    connect(minimize, &QAction::triggered, window, [window] {
+        QWidget* active = QApplication::activeWindow() ? QApplication::activeWindow() : window;
+        while (active->parentWidget())
+            active = active->parentWidget()->window();
+        active->showMinimized();
+    });
+    // The menu bar is the main window's, but quitting and minimising are asked for from any
+    // window of ours.
+    quitApp->setShortcutContext(Qt::ApplicationShortcut);
+    minimize->setShortcutContext(Qt::ApplicationShortcut);
     connect(zoom, &QAction::triggered, window, [window] {
         if (window->isMaximized())
             window->showNormal();

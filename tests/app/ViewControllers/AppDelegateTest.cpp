@@ -184,4 +184,36 @@ TEST_F(AppDelegateTest, AboutShowsTheApplicationsIcon) {
     EXPECT_FALSE(shown.isNull());
 }
 
+TEST_F(AppDelegateTest, HideTakesEveryWindowAwayAndTheyComeBackTogether) {
+    click("settingsButton");
+    click("tipsButton");
+    PreferenceWindowController* preferences = delegate->preferenceWindow();
+    braxen::WelcomeWindowController* tutorial = delegate->welcomeWindow();
+    ASSERT_TRUE(preferences && tutorial);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(preferences) && QTest::qWaitForWindowExposed(tutorial));
+
+    window->findChild<QAction*>(QStringLiteral("hideApp"))->trigger();
+    EXPECT_TRUE(window->isMinimized());
+    EXPECT_TRUE(preferences->isMinimized());
+    EXPECT_TRUE(tutorial->isMinimized());
+    // The tray's Open brings the main window back, and the others with it.
+    window->showNormal();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !preferences->isMinimized() && !tutorial->isMinimized(); }));
+
+    // The window commands' keys work from any window of ours: Ctrl+M minimises the one in use.
+    preferences->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(preferences));
+    QTest::keyClick(preferences, Qt::Key_M, Qt::ControlModifier);
+    EXPECT_TRUE(preferences->isMinimized());
+    EXPECT_FALSE(window->isMinimized());
+    QAction* quit = window->findChild<QAction*>(QStringLiteral("quitApp"));
+    QObject::disconnect(quit, &QAction::triggered, qApp, nullptr);
+    int quits = 0;
+    QObject::connect(quit, &QAction::triggered, window, [&] { ++quits; });
+    tutorial->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(tutorial));
+    QTest::keyClick(tutorial, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(quits, 1);
+}
+
 } // namespace
