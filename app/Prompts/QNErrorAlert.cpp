@@ -27,9 +27,13 @@ void showErrorAlert(QNError error, QWidget* window, const std::optional<QUrl>& f
                 completion(response);
                 return;
             }
-            // A mail program that cannot be started is said, not passed over in silence.
-            if (response == alertSecondButtonReturn && fileURL && !QNSendEmail::sendSupportEmail(fileURL))
-                showErrorAlert(QNError::noEmailSupport, window, false);
+            // A mail program that cannot be started, or finds no mail client, is said, not
+            // passed over in silence.
+            if (response == alertSecondButtonReturn && fileURL)
+                QNSendEmail::sendSupportEmail(*fileURL, window, [window](bool composed) {
+                    if (!composed)
+                        showErrorAlert(QNError::noEmailSupport, window, false);
+                });
         });
     // Neither button takes the keyboard focus, so that a key pressed by chance answers nothing.
     for (QAbstractButton* button : box->buttons())

@@ -4,7 +4,9 @@
 #include "app/Common/Support/Addresses.h"
 #include "app/Common/Support/AppLogger.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QPointer>
 #include <QProcess>
 
 QStringList QNSendEmail::emailArguments(const QUrl& attachment, const QString& logFile,
@@ -26,9 +28,8 @@ QStringList QNSendEmail::emailArguments(const QUrl& attachment, const QString& l
     return arguments;
 }
 
-bool QNSendEmail::sendSupportEmail(const std::optional<QUrl>& attachment) {
-    if (!attachment)
-        return true;
+void QNSendEmail::sendSupportEmail(const QUrl& attachment, QObject* context,
+                                   std::function<void(bool composed)> finished) {
     // The line makes sure this run's log exists, and the flush that it is whole on disk.
     APP_LOG_INFO("Composing the support e-mail");
     AppLogger::instance().flush();
@@ -36,6 +37,24 @@ bool QNSendEmail::sendSupportEmail(const std::optional<QUrl>& attachment) {
     if (!QFileInfo::exists(logFile))
         logFile.clear();
     const QString recipient = braxen::Addresses::value(braxen::Addresses::supportEmail);
-    return QProcess::startDetached(QStringLiteral("xdg-email"),
-                                   emailArguments(*attachment, logFile, recipient));
+    // The mail program may start a client that outlives the window that asked; it is the
+    // application's, never killed with the window.
+    auto* mail = new QProcess(QCoreApplication::instance());
+    mail->setProcessChannelMode(QProcess::ForwardedChannels);
+    auto answer = [mail, context = QPointer<QObject>(context),
+                   finished = std::move(finished)](bool composed) {
+        mail->disconnect();
+        mail->deleteLater();
+        if (context && finished)
+            finished(composed);
+    };
+    QObject::connect(mail, &QProcess::finished, mail, [answer](int code, QProcess::ExitStatus status) {
+        // xdg-email starts, then may find no program for mailto: (3 or 4); only 0 composed.
+        answer(status == QProcess::NormalExit && code == 0);
+    });
+    QObject::connect(mail, &QProcess::errorOccurred, mail, [answer](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            answer(false);
+    });
+    mail->start(QStringLiteral("xdg-email"), emailArguments(attachment, logFile, recipient));
 }

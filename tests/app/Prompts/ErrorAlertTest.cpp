@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using prompts_test::openDialog;
@@ -95,15 +96,36 @@ TEST(ErrorAlert, TheFailedExtractionAlertWritesToSupportOnlyWithoutACompletion) 
     }
 }
 
-TEST(ErrorAlert, AMissingMailProgramIsSaid) {
-    installMailProgram(false);
-    auto window = prompts_test::shownWindow();
-    showErrorAlert(QNError::extractError, window.get(), QUrl::fromLocalFile(QStringLiteral("/tmp/x.zip")));
-    press(alertOn(window.get()), 1);
-    ASSERT_TRUE(waitFor([&] {
-        QMessageBox* next = openDialog<QMessageBox>(window.get(), QStringLiteral("alert"));
-        return next && next->text() == localizedDescription(QNError::noEmailSupport);
-    }));
+TEST(ErrorAlert, AMailProgramThatIsMissingOrFindsNoClientIsSaid) {
+    for (const bool present : {false, true}) {
+        SCOPED_TRACE(present ? "finds no mail client" : "no mail program");
+        const QString bin = TestSession::instance().makeFolder(QStringLiteral("bin"));
+        QFile::remove(bin + QStringLiteral("/xdg-email"));
+        if (present) {
+            // As xdg-email ends when no program takes mailto:, after a while.
+            QFile script(bin + QStringLiteral("/xdg-email"));
+            ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+            script.write("#!/bin/sh\nsleep 1\nexit 3\n");
+            script.close();
+            script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        qputenv("PATH", bin.toUtf8() + ":/usr/bin:/bin");
+        auto window = prompts_test::shownWindow();
+        showErrorAlert(QNError::extractError, window.get(),
+                       QUrl::fromLocalFile(QStringLiteral("/tmp/x.zip")));
+        int ticks = 0;
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+        ticker.start(50);
+        press(alertOn(window.get()), 1);
+        ASSERT_TRUE(waitFor([&] {
+            QMessageBox* next = openDialog<QMessageBox>(window.get(), QStringLiteral("alert"));
+            return next && next->text() == localizedDescription(QNError::noEmailSupport);
+        }));
+        if (present) {
+            EXPECT_GE(ticks, 10) << "the window waited for the mail program";
+        }
+    }
 }
 
 TEST(ErrorAlert, ThePlainAlertAnswersItsButtonsAndAClosedWindowCancels) {

@@ -6,8 +6,10 @@
 #include "tests/support/TestSession.h"
 
 #include <QFile>
+#include <QObject>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -44,8 +46,11 @@ TEST(QNSendEmail, ComposesWithTheFileTheLogAndTheSupportAddress) {
         TestSession::instance().makeFolder(QStringLiteral("failed")) + "/broken archive.zip";
     QFile(failed).open(QIODevice::WriteOnly);
 
-    ASSERT_TRUE(QNSendEmail::sendSupportEmail(QUrl::fromLocalFile(failed)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(record); }, 10000));
+    QObject context;
+    std::optional<bool> composed;
+    QNSendEmail::sendSupportEmail(QUrl::fromLocalFile(failed), &context, [&](bool ok) { composed = ok; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return composed.has_value(); }, 10000));
+    EXPECT_TRUE(*composed);
     EXPECT_EQ(
         readLines(record),
         (QStringList{"--utf8", "--subject", "Braxen could not extract an archive", "--body",
@@ -54,14 +59,40 @@ TEST(QNSendEmail, ComposesWithTheFileTheLogAndTheSupportAddress) {
                      "--attach", failed, "--attach", appLogFileURL().toLocalFile(), "help@example.org"}));
 }
 
-TEST(QNSendEmail, NothingWithoutAnAttachmentAndFalseWithoutAMailProgram) {
-    const QString record = installMailProgram();
-    EXPECT_TRUE(QNSendEmail::sendSupportEmail(std::nullopt));
-    QTest::qWait(200);
-    EXPECT_FALSE(QFile::exists(record));
-
-    qputenv("PATH", QFile::encodeName(TestSession::instance().makeFolder(QStringLiteral("empty-bin"))));
-    EXPECT_FALSE(QNSendEmail::sendSupportEmail(QUrl::fromLocalFile(QStringLiteral("/tmp/x.zip"))));
+TEST(QNSendEmail, AMailProgramThatIsMissingOrFindsNoClientIsAFailure) {
+    const QString bin = TestSession::instance().makeFolder(QStringLiteral("mail-bin"));
+    struct Case {
+        const char* name;
+        const char* script; // none: no mail program at all
+        bool composed;
+    };
+    // xdg-email's own statuses: 3 when no program for mailto: is found, 4 when it failed.
+    const Case cases[] = {
+        {"no program", nullptr, false},
+        {"no mail client", "#!/bin/sh\nsleep 0.3\nexit 3\n", false},
+        {"the client failed", "#!/bin/sh\nexit 4\n", false},
+        {"composed", "#!/bin/sh\nexit 0\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(bin + QStringLiteral("/xdg-email"));
+        if (c.script) {
+            QFile script(bin + QStringLiteral("/xdg-email"));
+            ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+            script.write(c.script);
+            script.close();
+            script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        }
+        qputenv("PATH", QFile::encodeName(bin) + ":/usr/bin:/bin");
+        QObject context;
+        std::optional<bool> composed;
+        QNSendEmail::sendSupportEmail(QUrl::fromLocalFile(QStringLiteral("/tmp/x.zip")), &context,
+                                      [&](bool ok) { composed = ok; });
+        // The call returns before the program has ended.
+        EXPECT_FALSE(composed.has_value());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return composed.has_value(); }, 10000));
+        EXPECT_EQ(*composed, c.composed);
+    }
 }
 
 TEST(QNSendEmail, ArgumentsLeaveOutAMissingLogAndAnAddressThatLooksLikeAnOption) {
