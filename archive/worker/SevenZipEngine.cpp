@@ -1,4 +1,5 @@
 #include "archive/worker/Engines.h"
+#include "archive/worker/SevenZipListing.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -128,106 +129,6 @@ private:
     std::string m_err;
 };
 
-struct Item {
-    std::string path;
-    bool directory = false;
-    bool symlink = false;
-    bool encrypted = false;
-    std::uint64_t size = 0;
-    std::optional<mode_t> mode;
-    std::optional<timespec> mtime;
-    std::optional<std::uint32_t> crc;
-};
-
-std::optional<timespec> parseTime(const std::string& text) {
-    tm parts{};
-    int fraction = 0;
-    if (std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d", &parts.tm_year, &parts.tm_mon, &parts.tm_mday,
-                    &parts.tm_hour, &parts.tm_min, &parts.tm_sec) != 6)
-        return std::nullopt;
-    (void)fraction;
-    parts.tm_year -= 1900;
-    parts.tm_mon -= 1;
-    parts.tm_isdst = -1;
-    const time_t value = std::mktime(&parts);
-    if (value == time_t(-1))
-        return std::nullopt;
-    return timespec{value, 0};
-}
-
-// "A -rw-r--r--", "D drwxr-xr-x", "A lrwxrwxrwx" or a bare Windows attribute string.
-void parseAttributes(const std::string& text, Item& item) {
-    const auto space = text.find(' ');
-    const std::string flags = text.substr(0, space);
-    if (flags.find('D') != std::string::npos)
-        item.directory = true;
-    if (space == std::string::npos)
-        return;
-    const std::string perms = text.substr(space + 1, 10);
-    if (perms.size() != 10)
-        return;
-    if (perms[0] == 'd')
-        item.directory = true;
-    if (perms[0] == 'l')
-        item.symlink = true;
-    mode_t mode = 0;
-    for (std::size_t i = 0; i < 9; ++i)
-        if (perms[i + 1] != '-')
-            mode |= mode_t(1) << (8 - i);
-    item.mode = mode;
-}
-
-std::vector<Item> parseListing(const std::string& text, bool& ok) {
-    std::vector<Item> items;
-    ok = false;
-    const auto start = text.find("\n----------\n");
-    if (start == std::string::npos)
-        return items;
-    ok = true;
-    std::size_t pos = start + 12;
-    Item current;
-    bool have = false;
-    while (pos <= text.size()) {
-        auto end = text.find('\n', pos);
-        if (end == std::string::npos)
-            end = text.size();
-        const std::string line = text.substr(pos, end - pos);
-        pos = end + 1;
-        if (line.empty()) {
-            if (have)
-                items.push_back(current);
-            current = Item();
-            have = false;
-            continue;
-        }
-        const auto eq = line.find(" = ");
-        const std::string key = eq == std::string::npos ? line : line.substr(0, eq);
-        const std::string value = eq == std::string::npos ? std::string() : line.substr(eq + 3);
-        if (key == "Path") {
-            if (have)
-                items.push_back(current);
-            current = Item();
-            current.path = value;
-            have = true;
-        } else if (key == "Folder") {
-            current.directory = current.directory || value == "+";
-        } else if (key == "Size") {
-            current.size = std::strtoull(value.c_str(), nullptr, 10);
-        } else if (key == "Attributes") {
-            parseAttributes(value, current);
-        } else if (key == "Modified") {
-            current.mtime = parseTime(value);
-        } else if (key == "Encrypted") {
-            current.encrypted = value == "+";
-        } else if (key == "CRC" && !value.empty()) {
-            current.crc = std::uint32_t(std::strtoul(value.c_str(), nullptr, 16));
-        }
-    }
-    if (have)
-        items.push_back(current);
-    return items;
-}
-
 Result verdict(const Job& job, const std::string& errors, bool passwordGiven) {
     if (errors.find("Wrong password") != std::string::npos ||
         errors.find("wrong password") != std::string::npos ||
@@ -253,7 +154,7 @@ struct Listing {
     bool parsed = false;
     std::string text;
     std::string errors;
-    std::vector<Item> items;
+    std::vector<SevenZipItem> items;
 };
 
 Listing list(const std::string& program, const Job& job) {
@@ -267,7 +168,7 @@ Listing list(const std::string& program, const Job& job) {
         listing.text.append(buffer, n);
     listing.status = run.finish();
     listing.errors = run.errors();
-    listing.items = parseListing(listing.text, listing.parsed);
+    listing.items = parseSevenZipListing(listing.text, listing.parsed);
     // The listed "CRC" is a CRC-32 only in some formats (an LHA archive's is 16 bits); 7zz checks
     // the others itself, and its exit status says so.
     const auto head = listing.text.substr(0, listing.text.find("\n----------\n"));
@@ -290,10 +191,10 @@ Result runSevenZip(Job& job) {
     if (listed.status < 0 && listed.text.empty())
         return {Outcome::Unsupported, "cannot start 7zz"};
     const std::string& listing = listed.text;
-    std::vector<Item>& items = listed.items;
+    std::vector<SevenZipItem>& items = listed.items;
     if (listed.status != 0 || !listed.parsed)
         return verdict(job, listed.errors + listing, job.password.has_value());
-    if (std::any_of(items.begin(), items.end(), [](const Item& item) { return item.encrypted; })) {
+    if (std::any_of(items.begin(), items.end(), [](const SevenZipItem& item) { return item.encrypted; })) {
         if (!job.password && !job.listOnly)
             return {Outcome::NeedPassword, "a password is needed"};
         job.usedPassword = true;
