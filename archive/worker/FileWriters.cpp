@@ -30,9 +30,10 @@ std::string keyOf(const EntryPath& path, std::size_t count) {
 
 } // namespace
 
-FileWriters::FileWriters(SafeWriter& writer, Job& job)
+FileWriters::FileWriters(SafeWriter& writer, Job& job, OnFailure onFailure)
     : m_writer(writer)
-    , m_job(job) {}
+    , m_job(job)
+    , m_onFailure(onFailure) {}
 
 FileWriters::~FileWriters() {
     wait();
@@ -40,7 +41,7 @@ FileWriters::~FileWriters() {
         std::lock_guard lock(m_mutex);
         m_closing = true;
     }
-    m_changed.notify_all();
+    m_work.notify_all();
     for (auto& thread : m_threads)
         thread.join();
 }
@@ -108,13 +109,12 @@ bool FileWriters::finish(File file, mode_t mode, std::optional<timespec> mtime) 
             for (unsigned i = 0; i < writerThreads(); ++i)
                 m_threads.emplace_back([this] { work(); });
         }
-        m_changed.wait(lock,
-                       [&] { return m_queue.empty() || m_queuedBytes + task.data.size() <= queueLimit; });
+        waitFor(lock, [&] { return m_queue.empty() || m_queuedBytes + task.data.size() <= queueLimit; });
         track(task.key, task.path, 1);
         m_queuedBytes += task.data.size();
         m_queue.push_back(std::move(task));
     }
-    m_changed.notify_all();
+    m_work.notify_one();
     return true;
 }
 
@@ -127,12 +127,19 @@ void FileWriters::discard(File file) {
 
 void FileWriters::settle(const EntryPath& path) {
     std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [&] { return !meets(path); });
+    waitFor(lock, [&] { return !meets(path); });
 }
 
 void FileWriters::wait() {
     std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [this] { return m_queue.empty() && m_running == 0; });
+    waitFor(lock, [this] { return m_queue.empty() && m_running == 0; });
+}
+
+template <typename Done>
+void FileWriters::waitFor(std::unique_lock<std::mutex>& lock, Done&& done) {
+    ++m_waiting;
+    m_ended.wait(lock, done);
+    --m_waiting;
 }
 
 std::uint32_t FileWriters::failed() const {
@@ -175,7 +182,7 @@ void FileWriters::track(const std::string& key, const EntryPath& path, int step)
 void FileWriters::work() {
     std::unique_lock lock(m_mutex);
     for (;;) {
-        m_changed.wait(lock, [this] { return m_closing || !m_queue.empty(); });
+        m_work.wait(lock, [this] { return m_closing || !m_queue.empty(); });
         if (m_queue.empty())
             return;
         Task task = std::move(m_queue.front());
@@ -183,14 +190,16 @@ void FileWriters::work() {
         m_queuedBytes -= task.data.size();
         ++m_running;
         const bool skip = m_refused;
-        m_changed.notify_all();
+        if (m_waiting)
+            m_ended.notify_all();
         lock.unlock();
         if (!skip)
             run(task);
         lock.lock();
         --m_running;
         track(task.key, task.path, -1);
-        m_changed.notify_all();
+        if (m_waiting)
+            m_ended.notify_all();
     }
 }
 
@@ -212,7 +221,7 @@ void FileWriters::run(Task& task) {
     if (ok)
         return;
     m_writer.removeEntry(task.path);
-    const bool goOn = m_job.askContinue(task.key, reason);
+    const bool goOn = m_onFailure == OnFailure::Ask && m_job.askContinue(task.key, reason);
     std::lock_guard lock(m_mutex);
     ++m_failed;
     (goOn ? m_damaged : m_refused) = true;

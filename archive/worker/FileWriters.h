@@ -22,7 +22,9 @@ namespace worker {
 /// for it first, so the result is the one that writing one entry after another gives.
 class FileWriters {
 public:
-    FileWriters(qnla::SafeWriter& writer, Job& job);
+    /// What a queued file that fails does: ask the job whether to go on, or stop the run.
+    enum class OnFailure { Ask, Stop };
+    FileWriters(qnla::SafeWriter& writer, Job& job, OnFailure onFailure = OnFailure::Ask);
     /// Waits for the queued files.
     ~FileWriters();
     FileWriters(const FileWriters&) = delete;
@@ -79,6 +81,8 @@ private:
         mode_t mode;
         std::optional<timespec> mtime;
     };
+    template <typename Done>
+    void waitFor(std::unique_lock<std::mutex>& lock, Done&& done);
     void work();
     void run(Task& task);
     bool meets(const qnla::EntryPath& path) const;
@@ -86,8 +90,12 @@ private:
 
     qnla::SafeWriter& m_writer;
     Job& m_job;
+    OnFailure m_onFailure;
     mutable std::mutex m_mutex;
-    std::condition_variable m_changed;
+    // Workers wait for tasks; the engine's thread waits for tasks to end.
+    std::condition_variable m_work;
+    std::condition_variable m_ended;
+    std::size_t m_waiting = 0;
     std::deque<Task> m_queue;
     std::size_t m_queuedBytes = 0;
     std::size_t m_running = 0;

@@ -1,4 +1,5 @@
 #include "archive/worker/Engines.h"
+#include "archive/worker/FileWriters.h"
 #include "archive/worker/SevenZipListing.h"
 
 #include <algorithm>
@@ -67,6 +68,8 @@ public:
         ::close(out[1]);
         ::close(err[1]);
         m_out.reset(out[0]);
+        // A larger pipe lets 7zz decode on while the data before is written.
+        ::fcntl(out[0], F_SETPIPE_SZ, 1 << 20);
         UniqueFd input(in[1]);
         if (spawned != 0) {
             ::close(err[0]);
@@ -92,12 +95,21 @@ public:
     std::size_t read(char* buffer, std::size_t size) {
         std::size_t done = 0;
         while (done < size) {
-            const ssize_t n = ::read(m_out.get(), buffer + done, size - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            done += std::size_t(n);
+            // Read in large pieces: the entries of a tree are mostly small.
+            if (m_pos == m_filled) {
+                m_pending.resize(1u << 20);
+                const ssize_t n = ::read(m_out.get(), m_pending.data(), m_pending.size());
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    break;
+                m_pos = 0;
+                m_filled = std::size_t(n);
+            }
+            const std::size_t take = std::min(size - done, m_filled - m_pos);
+            std::memcpy(buffer + done, m_pending.data() + m_pos, take);
+            m_pos += take;
+            done += take;
         }
         return done;
     }
@@ -125,6 +137,9 @@ public:
 private:
     pid_t m_pid = -1;
     UniqueFd m_out;
+    std::vector<char> m_pending;
+    std::size_t m_pos = 0;
+    std::size_t m_filled = 0;
     std::thread m_errThread;
     std::string m_err;
 };
@@ -183,6 +198,13 @@ Listing list(const std::string& program, const Job& job) {
 
 } // namespace
 
+bool isSevenZip(const Job& job) {
+    static constexpr unsigned char signature[6] = {'7', 'z', 0xbc, 0xaf, 0x27, 0x1c};
+    UniqueFd fd(::open(job.volumes.first().c_str(), O_RDONLY | O_CLOEXEC));
+    unsigned char head[6] = {};
+    return fd.valid() && ::read(fd.get(), head, 6) == 6 && std::memcmp(head, signature, 6) == 0;
+}
+
 Result runSevenZip(Job& job) {
     const std::string program = findProgram();
     if (program.empty())
@@ -219,7 +241,13 @@ Result runSevenZip(Job& job) {
     if (!extract.start(program, {"x", "-so", "-sccUTF-8", "-bd", "-y", "--", openedFile(job)}, job.password))
         return {Outcome::Unsupported, "cannot start 7zz"};
     SafeWriter writer(job.staging);
+    // Files are written on other threads while the next ones come; any failure ends the run.
+    FileWriters files(writer, job, FileWriters::OnFailure::Stop);
     const mode_t fileDefault = 0666 & ~currentUmask();
+    // Progress goes by the data decoded, as a share of all there is.
+    std::uint64_t unpacked = 0;
+    for (const auto& item : items)
+        unpacked += item.size;
     std::uint64_t consumed = 0;
     std::uint32_t written = 0;
     bool failed = false;
@@ -228,6 +256,13 @@ Result runSevenZip(Job& job) {
     for (const auto& item : items) {
         const EntryPath path = job.entryPath(item.path, item.directory);
         const bool wanted = !path.empty() && job.selected(path);
+        if (files.refused()) {
+            failed = true;
+            reason = "cannot write a file";
+            break;
+        }
+        if (wanted && (item.directory || item.symlink))
+            files.settle(path);
         if (item.directory) {
             if (wanted && !writer.makeDirectory(path, item.mode, item.mtime)) {
                 failed = true;
@@ -237,11 +272,11 @@ Result runSevenZip(Job& job) {
             continue;
         }
         // The output is every file's data, one after another in the listing's order.
-        UniqueFd fd;
+        std::optional<FileWriters::File> file;
         std::string linkTarget;
         if (wanted && !item.symlink) {
-            fd = writer.createFile(path);
-            if (!fd.valid()) {
+            file = files.begin(path);
+            if (!file->valid()) {
                 failed = true;
                 reason = "cannot create a file";
                 break;
@@ -258,7 +293,7 @@ Result runSevenZip(Job& job) {
                 break;
             }
             crc = std::uint32_t(crc32(crc, reinterpret_cast<const Bytef*>(chunk.data()), unsigned(got)));
-            if (fd.valid() && !writeAll(fd.get(), chunk.data(), got)) {
+            if (file && !file->write(file->end(), chunk.data(), got)) {
                 ok = false;
                 break;
             }
@@ -267,16 +302,19 @@ Result runSevenZip(Job& job) {
             left -= got;
             consumed += got;
             job.advance.decoded(got);
-            job.progress(std::min(consumed, job.totalBytes));
+            job.progress(
+                unpacked ? std::uint64_t(double(consumed) / double(unpacked) * double(job.totalBytes)) : 0);
         }
         if (ok && item.crc && crc != *item.crc)
             ok = false;
         // A failed entry's descriptor is closed before its file is removed.
-        if (!ok)
-            fd.reset();
-        else if (wanted)
+        if (!ok) {
+            if (file)
+                files.discard(std::move(*file));
+        } else if (wanted) {
             ok = item.symlink ? writer.makeSymlink(path, linkTarget, item.mtime)
-                              : writer.finishFile(std::move(fd), item.mode.value_or(fileDefault), item.mtime);
+                              : files.finish(std::move(*file), item.mode.value_or(fileDefault), item.mtime);
+        }
         if (!ok) {
             if (wanted)
                 writer.removeEntry(path);
@@ -286,6 +324,11 @@ Result runSevenZip(Job& job) {
         }
         if (wanted)
             job.count(++written, std::uint32_t(items.size()));
+    }
+    files.wait();
+    if (!failed && files.refused()) {
+        failed = true;
+        reason = "cannot write a file";
     }
     // Anything after the last entry means the listing and the data disagree.
     if (!failed && extract.read(chunk.data(), 1) != 0) {

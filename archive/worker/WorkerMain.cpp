@@ -95,6 +95,12 @@ int main(int argc, char** argv) {
             qnla::removeContents(job.staging);
     };
     worker::Result result = worker::runZip(job);
+    // 7zz reads a 7z faster; its result counts when clean, and anything else is read as before.
+    if (result.tryAnother && !job.listOnly && worker::isSevenZip(job)) {
+        clear();
+        if (worker::Result first = worker::runSevenZip(job); first.outcome == Outcome::Ok)
+            result = first;
+    }
     if (result.tryAnother) {
         clear();
         // What libarchive finds damaged or cannot decode, 7zz may read whole: it is tried
