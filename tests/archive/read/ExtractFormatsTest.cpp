@@ -236,41 +236,10 @@ TEST(ExtractFormats, AFailedWriteFailsTheJob) {
 }
 
 // One reading of an archive, the one other readers give: a zip's last end record, comment cut
-// short or not, and a tar that ends with a zip is a tar.
-TEST(ExtractFormats, ArchivesThatHoldAZipNearTheirEndReadAsOtherReadersReadThem) {
+// short or not, and a tar that ends with a zip is a tar. And what libarchive refuses part-way,
+// 7zz may read whole, and then it is read.
+TEST(ExtractFormats, ArchivesAreReadAsOtherReadersReadThem) {
     const QString dir = TestSession::instance().makeFolder(QStringLiteral("onereading"));
-    struct Case {
-        const char* command;
-        const char* archive;
-        QStringList entries;
-    };
-    const Case cases[] = {
-        {"python3 $F two-end-records two.zip",
-         "two.zip",
-         {QStringLiteral("inner.zip"), QStringLiteral("outer.txt")}},
-        {"mkdir -p t && echo text > t/a.txt && (cd t && zip -q0 inner.zip a.txt && tar -cf ../t.tar a.txt "
-         "inner.zip)",
-         "t.tar",
-         {QStringLiteral("a.txt"), QStringLiteral("inner.zip")}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.archive);
-        QString command = QString::fromLatin1(c.command);
-        command.replace(QStringLiteral("$F"),
-                        TestSession::sourceDir() + QStringLiteral("/tests/archive/read/fixtures.py"));
-        ASSERT_TRUE(sh(dir, command));
-        const QString out = dir + QStringLiteral("/out-") + QLatin1String(c.archive);
-        QDir().mkpath(out);
-        const Outcome outcome =
-            extract({dir + QLatin1Char('/') + QLatin1String(c.archive), out, {}, std::nullopt, false});
-        ASSERT_TRUE(outcome.succeeded);
-        EXPECT_EQ(entriesOf(*outcome.resultPath), c.entries);
-    }
-}
-
-// What libarchive refuses part-way, 7zz may read whole, and then it is read.
-TEST(ExtractFormats, WhatSevenZipReadsCleanIsRead) {
-    const QString dir = TestSession::instance().makeFolder(QStringLiteral("sevenzipreads"));
     struct Case {
         const char* command;
         const char* archive;
@@ -278,14 +247,22 @@ TEST(ExtractFormats, WhatSevenZipReadsCleanIsRead) {
         QStringList entries;
     };
     const Case cases[] = {
+        {"python3 $F two-end-records two.zip",
+         "two.zip",
+         std::nullopt,
+         {QStringLiteral("inner.zip"), QStringLiteral("outer.txt")}},
+        {"mkdir -p t && echo text > t/a.txt && (cd t && zip -q0 inner.zip a.txt && tar -cf ../t.tar a.txt "
+         "inner.zip)",
+         "t.tar",
+         std::nullopt,
+         {QStringLiteral("a.txt"), QStringLiteral("inner.zip")}},
         // A level-2 header with a zero attribute byte after a level-0 one.
         {"python3 $F lzh-levels l.lzh",
          "l.lzh",
          std::nullopt,
          {QStringLiteral("first.txt"), QStringLiteral("second.txt")}},
         {"mkdir a && echo secret > a/s.txt && echo other > a/t.txt && cd a && 7zz a -tzip -mem=AES256 "
-         "-mm=LZMA "
-         "-psecret ../aes.zip s.txt t.txt >/dev/null",
+         "-mm=LZMA -psecret ../aes.zip s.txt t.txt >/dev/null",
          "aes.zip",
          QStringLiteral("secret"),
          {QStringLiteral("s.txt"), QStringLiteral("t.txt")}},
