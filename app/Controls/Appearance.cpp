@@ -4,21 +4,83 @@
 #include "app/Controls/NamedColor.h"
 
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QPainter>
 #include <QPalette>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <utility>
+
+namespace {
+
+bool paletteIsDark(const QPalette& palette) {
+    return palette.color(QPalette::Window).lightness() < palette.color(QPalette::WindowText).lightness();
+}
+
+// What the platform gave before the dark appearance replaced it; none while it is not ours.
+struct PlatformAppearance {
+    QString style;
+    QPalette palette;
+};
+std::optional<PlatformAppearance>& replacedAppearance() {
+    static std::optional<PlatformAppearance> replaced;
+    return replaced;
+}
+
+} // namespace
 
 void applyDesktopAppearance(QApplication& application) {
-    const QPalette current = QApplication::palette();
-    const bool paletteIsDark =
-        current.color(QPalette::Window).lightness() < current.color(QPalette::WindowText).lightness();
-    if (paletteIsDark || !QNUtil::isDarkMode())
-        return;
-    controls::useDarkAppearance(application);
+    if (QNUtil::isDarkMode())
+        controls::applyColorScheme(application, true);
+    // Made once, for the life of the application.
+    static auto* watcher = new controls::PortalAppearanceWatcher(application);
+    Q_UNUSED(watcher);
 }
 
 namespace controls {
+
+void applyColorScheme(QApplication& application, std::optional<bool> prefersDark) {
+    std::optional<PlatformAppearance>& replaced = replacedAppearance();
+    if (prefersDark.value_or(false)) {
+        if (replaced || paletteIsDark(QApplication::palette()))
+            return;
+        replaced = PlatformAppearance{application.style()->name(), QApplication::palette()};
+        useDarkAppearance(application);
+        return;
+    }
+    if (!replaced)
+        return;
+    const PlatformAppearance platform = *std::exchange(replaced, std::nullopt);
+    if (QStyle* style = QStyleFactory::create(platform.style))
+        application.setStyle(style);
+    QApplication::setPalette(platform.palette);
+}
+
+PortalAppearanceWatcher::PortalAppearanceWatcher(QApplication& application)
+    : QObject(&application)
+    , m_application(application) {
+    QDBusConnection::sessionBus().connect(QString(), QStringLiteral("/org/freedesktop/portal/desktop"),
+                                          QStringLiteral("org.freedesktop.portal.Settings"),
+                                          QStringLiteral("SettingChanged"), this,
+                                          SLOT(settingChanged(QDBusMessage)));
+}
+
+void PortalAppearanceWatcher::settingChanged(const QDBusMessage& message) {
+    const QVariantList arguments = message.arguments();
+    if (arguments.size() < 3 || arguments[0].toString() != QLatin1String("org.freedesktop.appearance") ||
+        arguments[1].toString() != QLatin1String("color-scheme"))
+        return;
+    QVariant scheme = arguments[2];
+    // The value may arrive wrapped once more.
+    while (scheme.userType() == qMetaTypeId<QDBusVariant>())
+        scheme = scheme.value<QDBusVariant>().variant();
+    bool ok = false;
+    const uint number = scheme.toUInt(&ok);
+    // 1 prefers dark, 2 prefers light, 0 says nothing.
+    applyColorScheme(m_application, ok && number != 0 ? std::optional<bool>(number == 1) : std::nullopt);
+}
 
 void useDarkAppearance(QApplication& application) {
     // Fusion draws every standard widget from the palette alone.

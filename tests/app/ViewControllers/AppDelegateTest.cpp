@@ -3,6 +3,7 @@
 #include "app/ViewControllers/AppDelegate.h"
 
 #include "app/Common/Settings/QNDefaults.h"
+#include "app/Controls/Appearance.h"
 #include "app/Promotion/BundledPage.h"
 #include "app/Promotion/MoreToolsViewController.h"
 #include "app/Promotion/WebView.h"
@@ -13,11 +14,14 @@
 #include "app/ViewControllers/Tutorial/WelcomeWindowController.h"
 #include "platform/core/LoginItem.h"
 #include "platform/core/UsageReports.h"
+#include "tests/support/BusPeer.h"
 #include "tests/support/TestSession.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -26,6 +30,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPalette>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -214,6 +219,30 @@ TEST_F(AppDelegateTest, HideTakesEveryWindowAwayAndTheyComeBackTogether) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(tutorial));
     QTest::keyClick(tutorial, Qt::Key_Q, Qt::ControlModifier);
     EXPECT_EQ(quits, 1);
+}
+
+TEST_F(AppDelegateTest, ASwitchOfTheDesktopBetweenLightAndDarkShowsAtOnce) {
+    BusPeer portal;
+    portal.serve(new QObject, QStringLiteral("/org/freedesktop/portal/desktop"),
+                 QStringLiteral("org.freedesktop.portal.Desktop"));
+    applyDesktopAppearance(*qApp);
+    auto isDark = [&] {
+        const QPalette palette = window->palette();
+        return palette.color(QPalette::Window).lightness() < palette.color(QPalette::WindowText).lightness();
+    };
+    ASSERT_FALSE(isDark());
+    auto announce = [&](uint scheme) {
+        QDBusMessage changed = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/portal/desktop"),
+                                                          QStringLiteral("org.freedesktop.portal.Settings"),
+                                                          QStringLiteral("SettingChanged"));
+        changed << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme")
+                << QVariant::fromValue(QDBusVariant(QVariant::fromValue(scheme)));
+        ASSERT_TRUE(portal.send(changed));
+    };
+    announce(1);
+    EXPECT_TRUE(QTest::qWaitFor(isDark, 5000)) << "dark while running";
+    announce(2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !isDark(); }, 5000)) << "light again";
 }
 
 } // namespace
