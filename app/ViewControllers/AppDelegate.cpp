@@ -346,7 +346,7 @@ void AppDelegate::showAbout() {
     alert.buttons = {localizedString(QStringLiteral("Error.OK"))};
     alert.cancelButton = 0;
     alert.style = platform::Sheet::Alert::Style::Information;
-    QMessageBox* box = platform::Sheet::alert(m_mainWindowController, alert, this, [](int) {});
-    box->setObjectName(QStringLiteral("aboutAlert"));
-    box->setIconPixmap(QIcon(QStringLiteral(":/images/AppIcon.svg")).pixmap(64, box->devicePixelRatio()));
+    alert.icon = QIcon(QStringLiteral(":/images/AppIcon.svg"));
+    platform::Sheet::alert(m_mainWindowController, alert, this, [](int) {
+    })->setObjectName(QStringLiteral("aboutAlert"));
 }

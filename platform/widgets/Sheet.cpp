@@ -154,6 +154,9 @@ QMessageBox* Sheet::alert(QWidget* window, const Alert& alert, QObject* context,
         box->setIcon(QMessageBox::Critical);
         break;
     }
+    // Before the box is laid out and shown, so that its size makes room for the icon.
+    if (!alert.icon.isNull())
+        box->setIconPixmap(alert.icon.pixmap(QSize(64, 64), box->devicePixelRatio()));
     box->setTextFormat(Qt::PlainText);
     box->setText(alert.message);
     box->setInformativeText(alert.informativeText);

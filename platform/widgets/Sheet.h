@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -31,6 +32,8 @@ public:
         QStringList buttons;             // the first is the default
         std::optional<int> cancelButton; // the button that Escape and a closing window answer
         Style style = Style::Warning;
+        /// Shown in place of the style's icon when given.
+        QIcon icon;
     };
     /// An alert as a sheet of the window. The completion gets the index of the pressed button; the
     /// cancel button's when the window closes, or -1 when there is none.

@@ -31,6 +31,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPalette>
+#include <QPixmap>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -183,10 +184,11 @@ TEST_F(AppDelegateTest, AboutShowsTheApplicationsIcon) {
     auto* about = qobject_cast<QMessageBox*>(shownDialog(QStringLiteral("aboutAlert")));
     ASSERT_NE(about, nullptr);
     EXPECT_EQ(about->text(), QStringLiteral("Braxen"));
-    const QImage shown = about->iconPixmap().toImage();
-    EXPECT_EQ(shown,
-              QIcon(QStringLiteral(":/images/AppIcon.svg")).pixmap(64, about->devicePixelRatio()).toImage());
-    EXPECT_FALSE(shown.isNull());
+    const QPixmap shown = about->iconPixmap();
+    EXPECT_EQ(shown.deviceIndependentSize(), QSizeF(64, 64));
+    EXPECT_EQ(shown.toImage(), QIcon(QStringLiteral(":/images/AppIcon.svg"))
+                                   .pixmap(QSize(64, 64), shown.devicePixelRatio())
+                                   .toImage());
 }
 
 TEST_F(AppDelegateTest, HideTakesEveryWindowAwayAndTheyComeBackTogether) {
