@@ -16,16 +16,6 @@ namespace {
 // Directory descriptors kept open for reuse; beyond this many they are opened per use.
 constexpr std::size_t maxCachedDirs = 2048;
 
-std::string keyOf(const EntryPath& path, std::size_t count) {
-    std::string key;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i)
-            key.push_back('/');
-        key += path[i];
-    }
-    return key;
-}
-
 bool validName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
            name.find('\0') == std::string::npos;
@@ -42,7 +32,17 @@ bool validPath(const EntryPath& path) {
 } // namespace
 
 std::string joinPath(const EntryPath& path) {
-    return keyOf(path, path.size());
+    return joinPath(path, path.size());
+}
+
+std::string joinPath(const EntryPath& path, std::size_t count) {
+    std::string key;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i)
+            key.push_back('/');
+        key += path[i];
+    }
+    return key;
 }
 
 mode_t currentUmask() {
@@ -99,7 +99,7 @@ int SafeWriter::openDirectory(const std::string& key, bool create) {
 }
 
 int SafeWriter::parentOf(const EntryPath& path, bool create) {
-    return openDirectory(keyOf(path, path.size() - 1), create);
+    return openDirectory(joinPath(path, path.size() - 1), create);
 }
 
 UniqueFd SafeWriter::createFile(const EntryPath& path) {

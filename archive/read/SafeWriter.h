@@ -74,5 +74,7 @@ mode_t currentUmask();
 
 /// "a/b/c" for a path.
 std::string joinPath(const EntryPath& path);
+/// The same for its first `count` components.
+std::string joinPath(const EntryPath& path, std::size_t count);
 
 } // namespace qnla

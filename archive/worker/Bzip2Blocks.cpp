@@ -172,9 +172,7 @@ bool decodePiece(int fd, const Piece& piece, DecodedOutput& out, Take&& take) {
 // libbz2 over the whole file, stream after stream; the first `skip` bytes of output were already
 // handed on.
 std::string decodeInOnePiece(int fd, DecodedOutput& out, std::uint64_t skip) {
-    std::vector<char> in(1u << 18);
-    std::uint64_t position = 0;
-    bool eof = false;
+    InputReader input(fd, out);
     bz_stream bz{};
     if (BZ2_bzDecompressInit(&bz, 0, 0) != BZ_OK)
         return "no memory";
@@ -186,17 +184,9 @@ std::string decodeInOnePiece(int fd, DecodedOutput& out, std::uint64_t skip) {
         bz.avail_out = unsigned(chunk.size());
         int status = BZ_OK;
         while (bz.avail_out > 0 && status == BZ_OK) {
-            if (bz.avail_in == 0 && !eof) {
-                const ssize_t n = ::pread(fd, in.data(), in.size(), off_t(position));
-                if (n < 0)
-                    return "cannot read the archive";
-                eof = n == 0;
-                position += std::uint64_t(n);
-                out.reachedInput(position);
-                bz.next_in = in.data();
-                bz.avail_in = unsigned(n);
-            }
-            if (bz.avail_in == 0 && eof)
+            if (bz.avail_in == 0 && !input.eof() && !input.next(bz.next_in, bz.avail_in))
+                return "cannot read the archive";
+            if (bz.avail_in == 0 && input.eof())
                 return "truncated bzip2 data";
             status = BZ2_bzDecompress(&bz);
         }
@@ -210,7 +200,7 @@ std::string decodeInOnePiece(int fd, DecodedOutput& out, std::uint64_t skip) {
             // Another stream may follow, as parallel compressors write them; anything else
             // after the end is ignored.
             char head[4] = {};
-            const std::uint64_t next = position - bz.avail_in;
+            const std::uint64_t next = input.position() - bz.avail_in;
             if (::pread(fd, head, 4, off_t(next)) != 4 || std::memcmp(head, "BZh", 3) != 0 || head[3] < '1' ||
                 head[3] > '9')
                 return {};

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <lzma.h>
 #include <unistd.h>
+#include <zlib.h>
 
 namespace worker {
 
@@ -31,6 +32,10 @@ std::optional<DecodeAhead::Layer> DecodeAhead::layerOf(int fd) {
     static constexpr unsigned char emptyEnd[] = {0x17, 0x72, 0x45, 0x38, 0x50, 0x90};
     unsigned char head[10] = {};
     const ssize_t n = ::pread(fd, head, sizeof head, 0);
+    // Gzip's two bytes also begin other archives by chance (an LHA header 0x1f bytes long whose
+    // checksum is 0x8b), so its method (deflate) and its reserved flags, always clear, must match too.
+    if (n >= 4 && head[0] == 0x1f && head[1] == 0x8b && head[2] == 8 && (head[3] & 0xe0) == 0)
+        return Layer::Gzip;
     if (n >= 6 && std::memcmp(head, xz, sizeof xz) == 0)
         return Layer::Xz;
     if (n >= 4 && std::memcmp(head, zstd, sizeof zstd) == 0)
@@ -47,6 +52,9 @@ DecodeAhead::DecodeAhead(qnla::UniqueFd file, Layer layer, Advance& advance)
     m_thread = std::thread([this, file = std::move(file), layer] {
         std::string error;
         switch (layer) {
+        case Layer::Gzip:
+            error = decodeGzip(file.get(), *this);
+            break;
         case Layer::Xz:
             error = decodeXz(file.get(), *this, decodeThreads());
             break;
@@ -140,6 +148,52 @@ std::string DecodeAhead::drain() {
     }
 }
 
+std::string decodeGzip(int fd, DecodedOutput& out) {
+    z_stream stream{};
+    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
+        return "no memory";
+    std::unique_ptr<z_stream, int (*)(z_stream*)> guard(&stream, inflateEnd);
+    InputReader input(fd, out);
+    bool inMember = true;
+    for (;;) {
+        std::vector<char> chunk = out.buffer();
+        chunk.resize(chunkSize);
+        std::size_t filled = 0;
+        std::string error;
+        bool end = false;
+        while (filled < chunk.size() && error.empty() && !end) {
+            if (stream.avail_in == 0 && !input.eof()) {
+                if (!input.next(stream.next_in, stream.avail_in))
+                    return "cannot read the archive";
+            }
+            if (!inMember) {
+                // Members may follow one another; anything else after them is ignored.
+                if (stream.avail_in == 0 || stream.next_in[0] != 0x1f) {
+                    end = true;
+                    break;
+                }
+                inflateReset(&stream);
+                inMember = true;
+            }
+            stream.next_out = reinterpret_cast<Bytef*>(chunk.data() + filled);
+            stream.avail_out = unsigned(chunk.size() - filled);
+            const int status = inflate(&stream, Z_NO_FLUSH);
+            filled = chunk.size() - stream.avail_out;
+            if (status == Z_STREAM_END)
+                inMember = false;
+            else if (status != Z_OK && status != Z_BUF_ERROR)
+                error = std::string("damaged gzip data: ") + (stream.msg ? stream.msg : "");
+            else if (status == Z_BUF_ERROR && input.eof() && stream.avail_in == 0)
+                error = "truncated gzip data";
+        }
+        chunk.resize(filled);
+        if (!out.put(std::move(chunk)))
+            return "stopped";
+        if (!error.empty() || end)
+            return error;
+    }
+}
+
 std::string decodeXz(int fd, DecodedOutput& out, unsigned threads) {
     lzma_stream stream = LZMA_STREAM_INIT;
     lzma_mt options{};
@@ -151,9 +205,7 @@ std::string decodeXz(int fd, DecodedOutput& out, unsigned threads) {
     if (lzma_stream_decoder_mt(&stream, &options) != LZMA_OK)
         return "no memory";
     std::unique_ptr<lzma_stream, void (*)(lzma_stream*)> guard(&stream, lzma_end);
-    std::vector<std::uint8_t> in(1u << 18);
-    std::uint64_t position = 0;
-    bool eof = false;
+    InputReader input(fd, out);
     for (;;) {
         std::vector<char> chunk = out.buffer();
         chunk.resize(chunkSize);
@@ -161,17 +213,9 @@ std::string decodeXz(int fd, DecodedOutput& out, unsigned threads) {
         stream.avail_out = chunk.size();
         lzma_ret status = LZMA_OK;
         while (stream.avail_out > 0 && status == LZMA_OK) {
-            if (stream.avail_in == 0 && !eof) {
-                const ssize_t n = ::pread(fd, in.data(), in.size(), off_t(position));
-                if (n < 0)
-                    return "cannot read the archive";
-                eof = n == 0;
-                position += std::uint64_t(n);
-                out.reachedInput(position);
-                stream.next_in = in.data();
-                stream.avail_in = std::size_t(n);
-            }
-            status = lzma_code(&stream, eof ? LZMA_FINISH : LZMA_RUN);
+            if (stream.avail_in == 0 && !input.eof() && !input.next(stream.next_in, stream.avail_in))
+                return "cannot read the archive";
+            status = lzma_code(&stream, input.eof() ? LZMA_FINISH : LZMA_RUN);
         }
         chunk.resize(chunk.size() - stream.avail_out);
         if (!out.put(std::move(chunk)))

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace worker {
@@ -31,13 +32,43 @@ public:
     virtual void decoded(std::size_t bytes) = 0;
 };
 
-/// Decodes the compression layer of an archive (xz, bzip2 or zstd) on threads of its own, ahead
-/// of libarchive, which reads the decoded bytes through its read callback and parses the archive
+/// Reads the archive's file from its start in pieces for a decoder, marking how far it got.
+class InputReader {
+public:
+    InputReader(int fd, DecodedOutput& out)
+        : m_fd(fd)
+        , m_out(out) {}
+    /// Points `data` and `size` at the next piece, empty at the end; false when reading fails.
+    template <typename Byte, typename Size>
+    bool next(Byte*& data, Size& size) {
+        const ssize_t n = ::pread(m_fd, m_buffer.data(), m_buffer.size(), off_t(m_position));
+        if (n < 0)
+            return false;
+        m_eof = n == 0;
+        m_position += std::uint64_t(n);
+        m_out.reachedInput(m_position);
+        data = reinterpret_cast<Byte*>(m_buffer.data());
+        size = Size(n);
+        return true;
+    }
+    bool eof() const { return m_eof; }
+    std::uint64_t position() const { return m_position; }
+
+private:
+    int m_fd;
+    DecodedOutput& m_out;
+    std::vector<unsigned char> m_buffer = std::vector<unsigned char>(1u << 18);
+    std::uint64_t m_position = 0;
+    bool m_eof = false;
+};
+
+/// Decodes the compression layer of an archive (gzip, xz, bzip2 or zstd) on threads of its own,
+/// ahead of libarchive, which reads the decoded bytes through its read callback and parses the archive
 /// inside while the next bytes are decoded. At most a few chunks wait between the two, so memory
 /// stays bounded whatever the size of the archive.
 class DecodeAhead final : private DecodedOutput {
 public:
-    enum class Layer { Xz, Bzip2, Zstd };
+    enum class Layer { Gzip, Xz, Bzip2, Zstd };
 
     /// The layer of the file, by its first bytes; none when it is not one of these.
     static std::optional<Layer> layerOf(int fd);
@@ -80,6 +111,9 @@ private:
 };
 
 /// The decoders, run on DecodeAhead's thread; each returns its error, empty when none.
+/// libarchive checks no gzip member's checksum, so damage inside an entry's data could pass
+/// unseen: zlib decodes it here, checking each member's CRC-32 and length.
+std::string decodeGzip(int fd, DecodedOutput& out);
 std::string decodeXz(int fd, DecodedOutput& out, unsigned threads);
 std::string decodeBzip2(int fd, DecodedOutput& out, unsigned threads);
 /// Through libarchive's own filter, which `layers` learns the count of.

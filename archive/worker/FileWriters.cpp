@@ -18,16 +18,6 @@ unsigned writerThreads() {
     return std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
 }
 
-std::string keyOf(const EntryPath& path, std::size_t count) {
-    std::string key;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i)
-            key.push_back('/');
-        key += path[i];
-    }
-    return key;
-}
-
 } // namespace
 
 FileWriters::FileWriters(SafeWriter& writer, Job& job, OnFailure onFailure)
@@ -164,7 +154,7 @@ bool FileWriters::meets(const EntryPath& path) const {
     if (m_files.count(key) || m_folders.count(key))
         return true;
     for (std::size_t n = 1; n < path.size(); ++n)
-        if (m_files.count(keyOf(path, n)))
+        if (m_files.count(joinPath(path, n)))
             return true;
     return false;
 }
@@ -176,7 +166,7 @@ void FileWriters::track(const std::string& key, const EntryPath& path, int step)
     };
     count(m_files, key);
     for (std::size_t n = 1; n < path.size(); ++n)
-        count(m_folders, keyOf(path, n));
+        count(m_folders, joinPath(path, n));
 }
 
 void FileWriters::work() {

@@ -29,171 +29,6 @@ namespace {
 
 using ArchivePtr = std::unique_ptr<archive, int (*)(archive*)>;
 
-// libarchive does not check a gzip member's checksum, so damage inside an entry's data could
-// pass unseen. Gzip is therefore decoded here, by zlib, which checks each member's CRC-32 and
-// length, on a thread of its own so that decoding and writing overlap; libarchive reads what
-// it yields.
-class GzipSource {
-public:
-    GzipSource(UniqueFd fd, Advance& advance)
-        : m_fd(std::move(fd))
-        , m_advance(advance) {}
-    ~GzipSource() {
-        {
-            std::lock_guard lock(m_mutex);
-            m_cancelled = true;
-        }
-        m_changed.notify_all();
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-
-    void start() {
-        m_thread = std::thread([this] { produce(); });
-    }
-
-    /// Decodes what the reader left unread (a tar stops at its end marker), so that the last
-    /// member's checksum is checked too. The error, empty when none.
-    std::string drain() {
-        std::unique_lock lock(m_mutex);
-        for (;;) {
-            while (!m_ready.empty()) {
-                m_free.push_back(std::move(m_ready.front()));
-                m_ready.pop_front();
-            }
-            m_changed.notify_all();
-            if (m_done)
-                return m_error;
-            m_changed.wait(lock, [this] { return !m_ready.empty() || m_done; });
-        }
-    }
-    std::uint64_t consumed() const { return m_consumed; }
-
-    static la_ssize_t read(archive* a, void* data, const void** buffer) {
-        auto* self = static_cast<GzipSource*>(data);
-        std::unique_lock lock(self->m_mutex);
-        if (!self->m_current.empty())
-            self->m_free.push_back(std::move(self->m_current));
-        self->m_changed.notify_all();
-        self->m_changed.wait(lock, [self] { return !self->m_ready.empty() || self->m_done; });
-        if (self->m_ready.empty()) {
-            if (!self->m_error.empty()) {
-                archive_set_error(a, EIO, "%s", self->m_error.c_str());
-                return -1;
-            }
-            return 0;
-        }
-        self->m_current = std::move(self->m_ready.front());
-        self->m_ready.pop_front();
-        *buffer = self->m_current.data();
-        return la_ssize_t(self->m_current.size());
-    }
-
-private:
-    void finish(std::string error) {
-        std::lock_guard lock(m_mutex);
-        m_error = std::move(error);
-        m_done = true;
-        m_changed.notify_all();
-    }
-
-    void produce() {
-        z_stream stream{};
-        if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
-            return finish("no memory");
-        std::vector<unsigned char> in(1 << 18);
-        bool eof = false, inMember = true;
-        for (;;) {
-            std::vector<unsigned char> out;
-            {
-                std::unique_lock lock(m_mutex);
-                // A few chunks ahead at most: memory stays bounded.
-                m_changed.wait(lock, [this] { return m_cancelled || m_ready.size() < 4; });
-                if (m_cancelled)
-                    break;
-                if (!m_free.empty()) {
-                    out = std::move(m_free.back());
-                    m_free.pop_back();
-                }
-            }
-            out.resize(1 << 20);
-            std::size_t filled = 0;
-            std::string error;
-            bool end = false;
-            while (filled < out.size() && error.empty() && !end) {
-                if (stream.avail_in == 0 && !eof) {
-                    const ssize_t n = ::read(m_fd.get(), in.data(), in.size());
-                    if (n < 0) {
-                        error = "cannot read the archive";
-                        break;
-                    }
-                    eof = n == 0;
-                    m_consumed += std::uint64_t(n);
-                    m_advance.reachedInput(m_consumed);
-                    stream.next_in = in.data();
-                    stream.avail_in = unsigned(n);
-                }
-                if (!inMember) {
-                    // Members may follow one another; anything else after them is ignored.
-                    if (stream.avail_in == 0 || stream.next_in[0] != 0x1f) {
-                        end = true;
-                        break;
-                    }
-                    inflateReset(&stream);
-                    inMember = true;
-                }
-                stream.next_out = out.data() + filled;
-                stream.avail_out = unsigned(out.size() - filled);
-                const int status = inflate(&stream, Z_NO_FLUSH);
-                filled = out.size() - stream.avail_out;
-                if (status == Z_STREAM_END)
-                    inMember = false;
-                else if (status != Z_OK && status != Z_BUF_ERROR)
-                    error = std::string("damaged gzip data: ") + (stream.msg ? stream.msg : "");
-                else if (status == Z_BUF_ERROR && eof && stream.avail_in == 0)
-                    error = "truncated gzip data";
-            }
-            out.resize(filled);
-            {
-                std::lock_guard lock(m_mutex);
-                if (!out.empty())
-                    m_ready.push_back(std::move(out));
-                m_changed.notify_all();
-            }
-            if (!error.empty() || end) {
-                inflateEnd(&stream);
-                return finish(error);
-            }
-        }
-        inflateEnd(&stream);
-        finish("stopped");
-    }
-
-    UniqueFd m_fd;
-    Advance& m_advance;
-    std::atomic<std::uint64_t> m_consumed{0};
-    std::thread m_thread;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::deque<std::vector<unsigned char>> m_ready;
-    std::vector<std::vector<unsigned char>> m_free;
-    std::vector<unsigned char> m_current;
-    bool m_done = false;
-    bool m_cancelled = false;
-    std::string m_error;
-};
-
-// Gzip's two bytes also begin other archives by chance (an LHA header 0x1f bytes long whose
-// checksum is 0x8b), so its method (deflate) and its reserved flags, always clear, must match too.
-bool isGzip(const Job& job) {
-    if (job.volumes.files.size() != 1)
-        return false;
-    UniqueFd fd(::open(job.volumes.first().c_str(), O_RDONLY | O_CLOEXEC));
-    unsigned char header[4] = {0, 0, 0, 0};
-    return fd.valid() && ::read(fd.get(), header, 4) == 4 && header[0] == 0x1f && header[1] == 0x8b &&
-           header[2] == 8 && (header[3] & 0xe0) == 0;
-}
-
 // The archive's files as one stream that libarchive reads, seeks and skips in, marking how far
 // the input has got for the watchdog (Advance). A set of volumes is their concatenation.
 class FileInput {
@@ -283,7 +118,6 @@ Result deeplyNested() {
 }
 
 struct Opened {
-    std::unique_ptr<GzipSource> gzip;
     std::unique_ptr<DecodeAhead> ahead;
     std::unique_ptr<FileInput> input;
     std::string error;
@@ -299,7 +133,7 @@ std::optional<DecodeAhead::Layer> layerOf(const Job& job) {
     return fd.valid() ? DecodeAhead::layerOf(fd.get()) : std::nullopt;
 }
 
-Opened openArchive(Job& job, bool decodeGzip) {
+Opened openArchive(Job& job, bool decodeAhead) {
     Opened opened;
     opened.archive.reset(archive_read_new());
     archive* a = opened.archive.get();
@@ -307,16 +141,7 @@ Opened openArchive(Job& job, bool decodeGzip) {
     if (job.password)
         archive_read_add_passphrase(a, job.password->c_str());
     int status;
-    if (decodeGzip && isGzip(job)) {
-        UniqueFd file(::open(job.volumes.first().c_str(), O_RDONLY | O_CLOEXEC));
-        if (!file.valid()) {
-            opened.archive.reset();
-            return opened;
-        }
-        opened.gzip = std::make_unique<GzipSource>(std::move(file), job.advance);
-        opened.gzip->start();
-        status = archive_read_open(a, opened.gzip.get(), nullptr, GzipSource::read, nullptr);
-    } else if (const auto layer = decodeGzip ? layerOf(job) : std::nullopt) {
+    if (const auto layer = decodeAhead ? layerOf(job) : std::nullopt) {
         UniqueFd file(::open(job.volumes.first().c_str(), O_RDONLY | O_CLOEXEC));
         opened.ahead = std::make_unique<DecodeAhead>(std::move(file), *layer, job.advance);
         status = archive_read_open(a, opened.ahead.get(), nullptr, DecodeAhead::read, nullptr);
@@ -419,17 +244,14 @@ Result runLibarchive(Job& job) {
         result.tryAnother = true;
         return result;
     }
-    const std::unique_ptr<GzipSource>& gzip = opened.gzip;
     const std::unique_ptr<DecodeAhead>& ahead = opened.ahead;
     ArchivePtr& a = opened.archive;
     // The bottom filter of libarchive's stack is the file itself.
-    if ((gzip ? 1 : 0) + (ahead ? ahead->layers() : 0) + archive_filter_count(a.get()) - 1 > maxLayers)
+    if ((ahead ? ahead->layers() : 0) + archive_filter_count(a.get()) - 1 > maxLayers)
         return deeplyNested();
-    const bool compressed = gzip || ahead || archive_filter_code(a.get(), 0) != ARCHIVE_FILTER_NONE;
+    const bool compressed = ahead || archive_filter_code(a.get(), 0) != ARCHIVE_FILTER_NONE;
     auto consumed = [&] {
-        return gzip    ? gzip->consumed()
-               : ahead ? ahead->consumed()
-                       : std::uint64_t(archive_filter_bytes(a.get(), -1));
+        return ahead ? ahead->consumed() : std::uint64_t(archive_filter_bytes(a.get(), -1));
     };
     NameDecoder decoder;
     // When the names can be read without decoding all the data, look at them all first, so
@@ -668,10 +490,6 @@ Result runLibarchive(Job& job) {
         return {Outcome::Failed, "entries of the archive were not read"};
     if (archive_read_close(a.get()) != ARCHIVE_OK && !damaged)
         return {Outcome::Failed, errorOf(a.get())};
-    if (gzip) {
-        if (const std::string error = gzip->drain(); !error.empty())
-            return {Outcome::Failed, error};
-    }
     if (ahead) {
         if (const std::string error = ahead->drain(); !error.empty())
             return {Outcome::Failed, error};
