@@ -22,7 +22,9 @@ QString installMailProgram(bool works) {
     if (works) {
         QFile script(bin + QStringLiteral("/xdg-email"));
         EXPECT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + record.toUtf8() + "'\n");
+        // Whole or not at all, so that a test never reads a record half written.
+        script.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + record.toUtf8() + ".part'\nmv '" +
+                     record.toUtf8() + ".part' '" + record.toUtf8() + "'\n");
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("PATH", bin.toUtf8() + ":/usr/bin:/bin");
