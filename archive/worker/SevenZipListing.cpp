@@ -5,8 +5,6 @@
 
 namespace worker {
 
-
-
 namespace {
 
 std::optional<timespec> parseTime(const std::string& text) {
@@ -99,6 +97,5 @@ std::vector<SevenZipItem> parseSevenZipListing(const std::string& text, bool& ok
         items.push_back(current);
     return items;
 }
-
 
 } // namespace worker
