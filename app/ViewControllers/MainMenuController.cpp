@@ -23,7 +23,9 @@ MainMenuController::MainMenuController(QMainWindow* window)
     };
     about = item(m_applicationMenu, "about");
     m_applicationMenu->addSeparator();
-    preference = item(m_applicationMenu, "preference", QKeySequence::Preferences);
+    // The keys of the preferences and of quitting are named outright: some platforms have no
+    // standard key for them.
+    preference = item(m_applicationMenu, "preference", QKeySequence(Qt::CTRL | Qt::Key_Comma));
     m_applicationMenu->addSeparator();
     hideApp = item(m_applicationMenu, "hideApp");
     hideOthers = item(m_applicationMenu, "hideOthers");
@@ -31,7 +33,6 @@ MainMenuController::MainMenuController(QMainWindow* window)
     hideOthers->setVisible(false);
     showAll->setVisible(false);
     m_applicationMenu->addSeparator();
-    // Named outright: some platforms have no standard key for quitting.
     quitApp = item(m_applicationMenu, "quitApp", QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     m_windowMenu = bar->addMenu(QString());
@@ -52,8 +53,9 @@ MainMenuController::MainMenuController(QMainWindow* window)
             active = active->parentWidget()->window();
         active->showMinimized();
     });
-    // The menu bar is the main window's, but quitting and minimising are asked for from any
-    // window of ours.
+    // The menu bar is the main window's, but the preferences, quitting and minimising are asked
+    // for from any window of ours.
+    preference->setShortcutContext(Qt::ApplicationShortcut);
     quitApp->setShortcutContext(Qt::ApplicationShortcut);
     minimize->setShortcutContext(Qt::ApplicationShortcut);
     connect(zoom, &QAction::triggered, window, [window] {

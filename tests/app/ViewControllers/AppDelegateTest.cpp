@@ -223,6 +223,24 @@ TEST_F(AppDelegateTest, HideTakesEveryWindowAwayAndTheyComeBackTogether) {
     EXPECT_EQ(quits, 1);
 }
 
+TEST_F(AppDelegateTest, CtrlCommaOpensThePreferencesFromTheMainWindowAndTheTutorial) {
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, Qt::Key_Comma, Qt::ControlModifier);
+    PreferenceWindowController* preferences = delegate->preferenceWindow();
+    ASSERT_NE(preferences, nullptr) << "no preferences from the main window";
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(preferences));
+    preferences->close();
+
+    click("tipsButton");
+    braxen::WelcomeWindowController* tutorial = delegate->welcomeWindow();
+    ASSERT_NE(tutorial, nullptr);
+    tutorial->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(tutorial));
+    QTest::keyClick(tutorial, Qt::Key_Comma, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return preferences->isVisible(); })) << "none from the tutorial";
+}
+
 TEST_F(AppDelegateTest, ASwitchOfTheDesktopBetweenLightAndDarkShowsAtOnce) {
     BusPeer portal;
     portal.serve(new QObject, QStringLiteral("/org/freedesktop/portal/desktop"),
