@@ -100,6 +100,9 @@ AppDelegate::AppDelegate(QObject* parent)
 }
 
 AppDelegate::~AppDelegate() {
+    // Bounded by the keychain's timeout, should a prompt still be open.
+    if (m_passwordImport.joinable())
+        m_passwordImport.join();
     m_preferenceWindow.reset();
     m_welcomeWindow.reset();
     m_statusItemController.reset();
@@ -148,8 +151,9 @@ void AppDelegate::applicationDidFinishLaunching(const LaunchOptions& options) {
     m_launched = true;
     // 1. Requests archived by the file manager's plug-in name its class by its own module.
     WormMessage::registerArchivedClassName();
-    // 2. Passwords of earlier versions join the password book.
-    QNPasswordManager::shared().migratePasswordNote();
+    // 2. Passwords of earlier versions join the password book. Sealing them may wait for a
+    // keyring prompt, which must never hold the window; nothing later in the launch needs them.
+    m_passwordImport = std::thread([] { QNPasswordManager::shared().migratePasswordNote(); });
     // 3.
     localizeMainMenu();
     // 4.

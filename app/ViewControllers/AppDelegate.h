@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <chrono>
 #include <memory>
+#include <thread>
 
 class MainMenuController;
 class PreferenceWindowController;
@@ -102,6 +103,8 @@ private:
     QPointer<MainWindowController> m_mainWindowController;
     MainMenuController* m_mainMenu = nullptr;
     bool m_launched = false;
+    // The import of earlier books may wait for a keyring prompt, so it has a thread of its own.
+    std::thread m_passwordImport;
 };
 
 /// The main window, when there is one.

@@ -28,6 +28,15 @@ public:
     SerialThread(const SerialThread&) = delete;
     SerialThread& operator=(const SerialThread&) = delete;
 
+    /// Queues `work` behind what is already given, and returns at once.
+    void perform(std::function<void()> work) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_queue.push_back(std::move(work));
+        }
+        m_wake.notify_all();
+    }
+
     void performAndWait(const std::function<void()>& work) {
         if (std::this_thread::get_id() == m_thread.get_id()) {
             work();

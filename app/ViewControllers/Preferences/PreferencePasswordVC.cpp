@@ -2,6 +2,7 @@
 
 #include "app/Common/Passwords/QNCompressionPasswordStore.h"
 #include "app/Common/Passwords/QNCoreDataStack.h"
+#include "app/Common/Passwords/SerialThread.h"
 #include "app/Common/Settings/LocalizedString.h"
 #include "app/Common/Settings/QNDefaults.h"
 #include "app/Common/Support/NotificationNames.h"
@@ -9,10 +10,14 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/widgets/Sheet.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QPointer>
 #include <algorithm>
+#include <ranges>
+#include <thread>
 
 namespace {
 const QString kEnablePassword = QStringLiteral("EnablePassword");
@@ -26,7 +31,8 @@ PreferencePasswordVC::PreferencePasswordVC(std::shared_ptr<QNCoreDataStack> stac
     : PreferenceBaseVC(parent)
     , ui(std::make_unique<Ui::PreferencePasswordVC>())
     , m_stack(std::move(stack))
-    , m_store(std::move(store)) {
+    , m_store(std::move(store))
+    , m_keychainThread(std::make_shared<passwords::SerialThread>()) {
     ui->setupUi(this);
     ui->passwordSecureTextField->setMinimumWidth(240);
     ui->passwordTextField->setMinimumWidth(240);
@@ -50,20 +56,44 @@ PreferencePasswordVC::PreferencePasswordVC(std::shared_ptr<QNCoreDataStack> stac
 
 PreferencePasswordVC::~PreferencePasswordVC() {
     platform::NotificationCenter::defaultCenter().removeObservers(this);
+    // A save still waiting for a prompt finishes after the tab has gone, without holding the
+    // window while it closes.
+    std::thread([thread = std::move(m_keychainThread)] {}).detach();
 }
 
-QNCoreDataStack& PreferencePasswordVC::stack() {
-    if (!m_stack)
-        m_stack = passwords::applicationDataStack();
-    return *m_stack;
+std::function<std::shared_ptr<QNCoreDataStack>()> PreferencePasswordVC::stackSource() const {
+    return [given = m_stack] { return given ? given : passwords::applicationDataStack(); };
+}
+
+void PreferencePasswordVC::offMainThread(std::function<void()> work, std::function<void()> done) {
+    m_keychainThread->perform(
+        [work = std::move(work), done = std::move(done), tab = QPointer<PreferencePasswordVC>(this)] {
+            work();
+            if (done)
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(),
+                    [tab, done] {
+                        if (tab)
+                            done();
+                    },
+                    Qt::QueuedConnection);
+        });
 }
 
 void PreferencePasswordVC::viewDidLoad() {
     PreferenceBaseVC::viewDidLoad();
     setPrivacyEnabled(true);
     ui->usePasswordCheckBtn->setChecked(QNDefaults::boolean(kEnablePassword, false));
-    ui->passwordSecureTextField->setText(m_store->load());
     m_passwordEdited = false;
+    auto loaded = std::make_shared<QString>();
+    offMainThread([store = m_store, loaded] { *loaded = store->load(); },
+                  [this, loaded] {
+                      // What the user typed meanwhile wins over what the keychain held.
+                      if (m_passwordEdited)
+                          return;
+                      ui->passwordSecureTextField->setText(*loaded);
+                      ui->passwordTextField->setText(*loaded);
+                  });
     setSectionTitle(
         ui->passwordSettingsForCompressionSectionLabel,
         localizedString(QStringLiteral("PreferencePasswordVC.passwordSettingsForCompressionSectionLabel")));
@@ -112,7 +142,7 @@ void PreferencePasswordVC::savePassword() {
         return;
     m_passwordEdited = false;
     const QLineEdit* field = s_privacyEnabled ? ui->passwordSecureTextField : ui->passwordTextField;
-    m_store->save(field->text());
+    offMainThread([store = m_store, text = field->text()] { store->save(text); });
 }
 
 void PreferencePasswordVC::addPassword() {
@@ -128,11 +158,16 @@ void PreferencePasswordVC::addPassword() {
         if (result != QDialog::Accepted)
             return;
         const QString password = dialog->textValue();
-        if (password.trimmed().isEmpty() || stack().fetchPasswordNote(password))
+        if (password.trimmed().isEmpty())
             return;
-        auto& context = stack().backgroundContext();
-        context.performAndWait([&] { context.insert<PassowrdNote>()->setPassword(password); });
-        stack().saveContext();
+        offMainThread([source = stackSource(), password] {
+            const std::shared_ptr<QNCoreDataStack> stack = source();
+            if (stack->fetchPasswordNote(password))
+                return;
+            auto& context = stack->backgroundContext();
+            context.performAndWait([&] { context.insert<PassowrdNote>()->setPassword(password); });
+            stack->saveContext();
+        });
         reloadPasswords();
     });
 }
@@ -149,23 +184,40 @@ void PreferencePasswordVC::deletePassword() {
     }
     std::erase_if(m_passwords,
                   [&](const auto& note) { return std::ranges::find(doomed, note) != doomed.end(); });
-    auto& context = stack().backgroundContext();
-    context.performAndWait([&] {
-        for (const auto& note : doomed) {
-            if (auto found = context.find(note->recordID()))
-                context.remove(found);
-        }
+    for (int row : rows | std::views::reverse)
+        ui->passwordTableView->removeRow(row);
+    offMainThread([source = stackSource(), doomed = std::move(doomed)] {
+        const std::shared_ptr<QNCoreDataStack> stack = source();
+        auto& context = stack->backgroundContext();
+        context.performAndWait([&] {
+            for (const auto& note : doomed) {
+                if (auto found = context.find(note->recordID()))
+                    context.remove(found);
+            }
+        });
+        stack->saveContext();
     });
-    stack().saveContext();
     reloadPasswords();
 }
 
 void PreferencePasswordVC::reloadPasswords() {
-    m_passwords = stack().backgroundContext().fetch<PassowrdNote>();
+    // Sealed passwords are opened with the keychain's key, so even reading waits off this thread.
+    auto notes = std::make_shared<std::vector<std::shared_ptr<PassowrdNote>>>();
+    auto texts = std::make_shared<QStringList>();
+    offMainThread(
+        [source = stackSource(), notes, texts] {
+            *notes = source()->backgroundContext().fetch<PassowrdNote>();
+            for (const auto& note : *notes)
+                *texts << note->password().value_or(QString());
+        },
+        [this, notes, texts] { showPasswords(std::move(*notes), *texts); });
+}
+
+void PreferencePasswordVC::showPasswords(std::vector<std::shared_ptr<PassowrdNote>> notes,
+                                         const QStringList& texts) {
+    m_passwords = std::move(notes);
     ui->passwordTableView->clearContents();
     ui->passwordTableView->setRowCount(int(m_passwords.size()));
-    for (size_t row = 0; row < m_passwords.size(); ++row) {
-        auto* item = new QTableWidgetItem(m_passwords[row]->password().value_or(QString()));
-        ui->passwordTableView->setItem(int(row), 0, item);
-    }
+    for (size_t row = 0; row < m_passwords.size(); ++row)
+        ui->passwordTableView->setItem(int(row), 0, new QTableWidgetItem(texts.value(qsizetype(row))));
 }

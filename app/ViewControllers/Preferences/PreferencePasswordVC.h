@@ -2,6 +2,8 @@
 
 #include "app/ViewControllers/Preferences/PreferenceBaseVC.h"
 
+#include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -11,6 +13,9 @@ class PreferencePasswordVC;
 class PassowrdNote;
 class QNCoreDataStack;
 class QNCompressionPasswordStore;
+namespace passwords {
+class SerialThread;
+}
 
 /// The Password tab: the default compression password (kept in the keychain) with a switch that
 /// shows or hides it, and the password book that every extraction tries, where the user adds and
@@ -41,13 +46,21 @@ private:
     void deletePassword();
     void savePassword();
     void reloadPasswords();
+    void showPasswords(std::vector<std::shared_ptr<PassowrdNote>> notes, const QStringList& texts);
 
-    QNCoreDataStack& stack();
+    /// Runs `work` on the tab's keychain thread, behind what was given before, and then `done`
+    /// on this thread, unless the tab is gone by then.
+    void offMainThread(std::function<void()> work, std::function<void()> done = {});
+    /// The stack for work off this thread.
+    std::function<std::shared_ptr<QNCoreDataStack>()> stackSource() const;
 
     std::unique_ptr<Ui::PreferencePasswordVC> ui;
     std::shared_ptr<QNCoreDataStack> m_stack;
     std::shared_ptr<QNCompressionPasswordStore> m_store;
     std::vector<std::shared_ptr<PassowrdNote>> m_passwords;
+    // The keychain may wait for a prompt: every call to it, and to the book it seals, runs here,
+    // in order, so the window keeps answering meanwhile.
+    std::shared_ptr<passwords::SerialThread> m_keychainThread;
     // Only what the user typed is saved: a keychain that could not be read shows an empty field,
     // and saving that would delete the stored password.
     bool m_passwordEdited = false;

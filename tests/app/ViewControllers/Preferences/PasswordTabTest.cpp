@@ -3,11 +3,19 @@
 #include "app/Common/Passwords/QNCoreDataStack.h"
 #include "app/Common/Support/NotificationNames.h"
 #include "platform/core/NotificationCenter.h"
+#include "tests/support/BusPeer.h"
 
 #include <QCheckBox>
+#include <QDBusInterface>
+#include <QDBusObjectPath>
+#include <QDBusReply>
+#include <QDBusVirtualObject>
+#include <QElapsedTimer>
 #include <QInputDialog>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <thread>
 
 using PasswordTab = PreferencesFixture;
@@ -22,7 +30,76 @@ QStringList book() {
 void leaveTab(PreferenceWindowController& window) {
     window.tabViewController()->setCurrentIndex(PreferenceTabViewController::general);
 }
+
+// Takes every prompt of the keyring and never answers it, as a desktop's prompter does while
+// its user has not decided yet.
+class UndecidedPrompter : public QDBusVirtualObject {
+public:
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage&, const QDBusConnection&) override { return true; }
+};
+
+bool removeDefaultKeyring() {
+    QDBusInterface secrets(QStringLiteral("org.freedesktop.secrets"),
+                           QStringLiteral("/org/freedesktop/secrets"),
+                           QStringLiteral("org.freedesktop.Secret.Service"));
+    const QDBusReply<QDBusObjectPath> alias =
+        secrets.call(QStringLiteral("ReadAlias"), QStringLiteral("default"));
+    if (!alias.isValid() || alias.value().path() == QLatin1String("/"))
+        return false;
+    QDBusInterface collection(QStringLiteral("org.freedesktop.secrets"), alias.value().path(),
+                              QStringLiteral("org.freedesktop.Secret.Collection"));
+    if (collection.call(QStringLiteral("Delete")).type() != QDBusMessage::ReplyMessage)
+        return false;
+    const QDBusReply<QDBusObjectPath> after =
+        secrets.call(QStringLiteral("ReadAlias"), QStringLiteral("default"));
+    return after.isValid() && after.value().path() == QLatin1String("/");
+}
+
 } // namespace
+
+TEST_F(PasswordTab, WindowKeepsAnsweringWhileTheKeyringPromptIsOpen) {
+    struct Case {
+        const char* name;
+        bool locked; // else there is no default keyring, and the first write asks to make one
+    };
+    for (const Case& each : {Case{"locked", true}, Case{"no default keyring", false}}) {
+        SCOPED_TRACE(each.name);
+        ASSERT_TRUE(TestSession::instance().startKeyring());
+        if (each.locked) {
+            QNCompressionPasswordStore().save(QStringLiteral("stored"));
+            ASSERT_TRUE(TestSession::instance().lockKeyring());
+        } else {
+            ASSERT_TRUE(removeDefaultKeyring());
+        }
+        BusPeer prompter;
+        UndecidedPrompter undecided;
+        ASSERT_TRUE(prompter.connection().registerVirtualObject(QStringLiteral("/org/gnome/keyring/Prompter"),
+                                                                &undecided));
+        ASSERT_TRUE(
+            prompter.connection().registerService(QStringLiteral("org.gnome.keyring.SystemPrompter")));
+
+        // A frozen loop shows as a tick that comes far too late.
+        QElapsedTimer sinceTick;
+        qint64 lateness = 0;
+        QTimer ticks;
+        ticks.setInterval(10);
+        QObject::connect(&ticks, &QTimer::timeout,
+                         [&] { lateness = std::max(lateness, sinceTick.restart() - 10); });
+        sinceTick.start();
+        ticks.start();
+        open(PreferenceTabViewController::password);
+        if (!each.locked) {
+            type(child<QLineEdit>("passwordSecureTextField"), QStringLiteral("new"));
+            leaveTab(*window);
+        }
+        QTest::qWait(3000);
+        ticks.stop();
+        EXPECT_LT(lateness, 500) << "the main loop stood still for " << lateness << " ms";
+        window.reset();
+        TestSession::instance().stopKeyring();
+    }
+}
 
 TEST_F(PasswordTab, FreshInstallationShowsProtectionOnAndNothingStored) {
     open(PreferenceTabViewController::password);
@@ -39,25 +116,29 @@ TEST_F(PasswordTab, TypedPasswordIsSavedWhenTheTabIsLeftAndShownInClearOnRequest
     open(PreferenceTabViewController::password);
     auto* secure = child<QLineEdit>("passwordSecureTextField");
     auto* clear = child<QLineEdit>("passwordTextField");
-    EXPECT_EQ(secure->text(), QStringLiteral("first"));
+    // The keychain is read off the window's thread; its answer comes a moment later.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return secure->text() == QStringLiteral("first"); }));
     child<QToolButton>("protectPasswordBtn")->click();
     EXPECT_TRUE(clear->isVisible());
     EXPECT_EQ(clear->text(), QStringLiteral("first"));
     type(clear, QStringLiteral("second"));
     leaveTab(*window);
-    EXPECT_EQ(QNCompressionPasswordStore().load(), QStringLiteral("second"));
+    EXPECT_TRUE(
+        QTest::qWaitFor([] { return QNCompressionPasswordStore().load() == QStringLiteral("second"); }));
     window->tabViewController()->setCurrentIndex(PreferenceTabViewController::password);
     child<QToolButton>("protectPasswordBtn")->click();
-    EXPECT_EQ(secure->text(), QStringLiteral("second"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return secure->text() == QStringLiteral("second"); }));
 
     type(secure, QStringLiteral("third"));
     window->close();
-    EXPECT_EQ(QNCompressionPasswordStore().load(), QStringLiteral("third"));
+    EXPECT_TRUE(
+        QTest::qWaitFor([] { return QNCompressionPasswordStore().load() == QStringLiteral("third"); }));
 
     window->showWindow();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return secure->text() == QStringLiteral("third"); }));
     type(secure, QString());
     leaveTab(*window);
-    EXPECT_EQ(QNCompressionPasswordStore().load(), QString());
+    EXPECT_TRUE(QTest::qWaitFor([] { return QNCompressionPasswordStore().load().isEmpty(); }));
 }
 
 TEST_F(PasswordTab, LeavingTheTabWithoutAnEditWritesNothing) {
@@ -88,9 +169,10 @@ TEST_F(PasswordTab, AddingSkipsBlanksAndDuplicatesAndKeepsSurroundingSpaces) {
     add(QStringLiteral("   "));
     add(QStringLiteral("secret"));
     add(QStringLiteral(" lead"));
-    EXPECT_EQ(book(), (QStringList{QStringLiteral("secret"), QStringLiteral(" lead")}));
+    const QStringList expected{QStringLiteral("secret"), QStringLiteral(" lead")};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return book() == expected; })) << book().join(u'|').toStdString();
     auto* table = child<QTableWidget>("passwordTableView");
-    ASSERT_EQ(table->rowCount(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return table->rowCount() == 2; })) << table->rowCount();
     EXPECT_EQ(table->item(1, 0)->text(), QStringLiteral(" lead"));
 }
 
@@ -103,13 +185,14 @@ TEST_F(PasswordTab, DeletesExactlyTheSelectedRowsAndFollowsSavesMadeElsewhere) {
     stack->saveContext();
     open(PreferenceTabViewController::password);
     auto* table = child<QTableWidget>("passwordTableView");
-    ASSERT_EQ(table->rowCount(), 6);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return table->rowCount() == 6; })) << table->rowCount();
     for (int row : {0, 2, 5})
         table->selectionModel()->select(table->model()->index(row, 0),
                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
     child<QToolButton>("deletePasswordBtn")->click();
-    EXPECT_EQ(book(), (QStringList{QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("4")}));
-    EXPECT_EQ(table->rowCount(), 3);
+    const QStringList left{QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("4")};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return book() == left; })) << book().join(u'|').toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return table->rowCount() == 3; })) << table->rowCount();
 
     auto& context = stack->backgroundContext();
     context.performAndWait([&] { context.insert<PassowrdNote>()->setPassword(QStringLiteral("new")); });
