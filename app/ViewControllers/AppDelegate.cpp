@@ -218,7 +218,13 @@ void AppDelegate::openURLs(const QList<QUrl>& urls) {
         return;
     QNDefaults::setOpenedFileURLs(urls);
     platform::NotificationCenter::defaultCenter().post(kNotificationGlobalOpen);
-    QTimer::singleShot(openedFilesDelayMs, this, &AppDelegate::openMainWindow);
+    QTimer::singleShot(openedFilesDelayMs, this, [this] {
+        openMainWindow();
+        // A tutorial on screen stays in front of the window the files bring up: at the first
+        // start it is what the user is to read first.
+        if (m_welcomeWindow && m_welcomeWindow->isVisible() && !m_welcomeWindow->isMinimized())
+            platform::WindowActivation::bringForward(m_welcomeWindow.get());
+    });
 }
 
 void AppDelegate::lookForParkedRequest() {

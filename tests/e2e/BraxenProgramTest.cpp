@@ -146,6 +146,24 @@ TEST_F(BraxenProgramTest, TheFirstLaunchShowsTheTutorialAndRecordsTheLaunchTheNe
     EXPECT_TRUE(findWindow(display.name(), tutorial).isEmpty()) << "the tutorial showed again";
 }
 
+TEST_F(BraxenProgramTest, AFirstStartWithAFileShowsTheTutorialInFrontOfTheMainWindow) {
+    start({makeFile(QStringLiteral("notes.txt"))});
+    const QString tutorial = QStringLiteral("^Welcome to Braxen$");
+    ASSERT_TRUE(waitFor([&] { return !findWindow(display.name(), tutorial).isEmpty(); }, 20000));
+    // The file brings the main window forward a quarter of a second after the start.
+    QThread::msleep(1500);
+    // The server lists the top-level windows from the top down.
+    QProcess tree;
+    tree.setProcessEnvironment(environmentFor(display.name()));
+    tree.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")});
+    ASSERT_TRUE(tree.waitForFinished(5000));
+    const QString windows = QString::fromLatin1(tree.readAllStandardOutput());
+    const qsizetype front = windows.indexOf(QStringLiteral("\"Welcome to Braxen\""));
+    const qsizetype main = windows.indexOf(QStringLiteral("\"Braxen\""));
+    ASSERT_TRUE(front >= 0 && main >= 0) << windows.toStdString();
+    EXPECT_LT(front, main) << "the tutorial is behind the main window";
+}
+
 TEST_F(BraxenProgramTest, ADamagedPasswordStoreIsSetAsideAndTheLaunchGoesOn) {
     QByteArray noise(16384, Qt::Uninitialized);
     QRandomGenerator(11).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);

@@ -241,6 +241,26 @@ TEST_F(AppDelegateTest, CtrlCommaOpensThePreferencesFromTheMainWindowAndTheTutor
     EXPECT_TRUE(QTest::qWaitFor([&] { return preferences->isVisible(); })) << "none from the tutorial";
 }
 
+TEST_F(AppDelegateTest, AtAFirstStartWithFilesTheTutorialStaysInFrontOfTheMainWindow) {
+    const QString notes =
+        TestSession::instance().makeFolder(QStringLiteral("first")) + QStringLiteral("/notes.txt");
+    QFile file(notes);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("hello");
+    file.close();
+    const QList<QUrl> urls{QUrl::fromLocalFile(notes)};
+    QNDefaults::set(false, QStringLiteral("alreadyShowTutorial"));
+    // As the program starts: the launch shows the tutorial, then its files bring the window up.
+    delegate->applicationDidFinishLaunching({.isDefaultLaunch = false, .urls = urls});
+    delegate->openURLs(urls);
+    braxen::WelcomeWindowController* tutorial = delegate->welcomeWindow();
+    ASSERT_NE(tutorial, nullptr);
+    QTest::qWait(AppDelegate::openedFilesDelayMs + 250);
+    EXPECT_TRUE(tutorial->isVisible());
+    EXPECT_EQ(QApplication::activeWindow(), tutorial);
+    EXPECT_TRUE(window->isVisible());
+}
+
 TEST_F(AppDelegateTest, ASwitchOfTheDesktopBetweenLightAndDarkShowsAtOnce) {
     BusPeer portal;
     portal.serve(new QObject, QStringLiteral("/org/freedesktop/portal/desktop"),
