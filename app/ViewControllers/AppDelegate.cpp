@@ -153,7 +153,8 @@ void AppDelegate::applicationDidFinishLaunching(const LaunchOptions& options) {
     WormMessage::registerArchivedClassName();
     // 2. Passwords of earlier versions join the password book. Sealing them may wait for a
     // keyring prompt, which must never hold the window; nothing later in the launch needs them.
-    m_passwordImport = std::thread([] { QNPasswordManager::shared().migratePasswordNote(); });
+    // A prompt dismissed lately is not shown again at this start.
+    m_passwordImport = std::thread([] { QNPasswordManager::shared().migratePasswordNoteAtLaunch(); });
     // 3.
     localizeMainMenu();
     // 4.

@@ -1,10 +1,13 @@
 #include "app/Common/Passwords/QNPasswordManager.h"
 
 #include "app/Common/Passwords/LegacyPasswordStore.h"
+#include "app/Common/Passwords/SealingKey.h"
+#include "app/Common/Settings/QNDefaults.h"
 #include "platform/core/Paths.h"
 #include "platform/core/TreeRemoval.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
@@ -134,7 +137,13 @@ void QNPasswordManager::migratePasswordNote() {
     passwords::BookContext& context = store.backgroundContext();
     context.performAndWait([&] {
         // Each insert is saved before the next look-up, so a password met twice is added once.
+        // After a failed save the rest waits too: each try could show the keyring's prompt again.
+        bool failed = false;
         for (const auto& [password, folder] : found) {
+            if (failed) {
+                keep[folder] = true;
+                continue;
+            }
             if (password.isEmpty() || store.fetchPasswordNote(password))
                 continue;
             const auto note = context.insert<PassowrdNote>();
@@ -143,6 +152,7 @@ void QNPasswordManager::migratePasswordNote() {
                 // Dropped from the context, so that the other folder's copy is not taken as saved.
                 context.remove(note);
                 keep[folder] = true;
+                failed = true;
             }
         }
     });
@@ -150,6 +160,14 @@ void QNPasswordManager::migratePasswordNote() {
     for (std::size_t i = 0; i < std::size_t(folders.size()); ++i)
         if (!keep[i])
             platform::TreeRemoval::removeTree(folders[qsizetype(i)]);
+}
+
+void QNPasswordManager::migratePasswordNoteAtLaunch() {
+    const QDateTime failedAt = QNDefaults::object(passwords::SealingKey::failedAtKey).toDateTime();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    if (failedAt.isValid() && failedAt <= now && failedAt.secsTo(now) < 24 * 60 * 60)
+        return;
+    migratePasswordNote();
 }
 
 std::optional<QString> QNPasswordManager::retrievePasswordMatching(const QString& fileName, qint64 size) {

@@ -35,6 +35,10 @@ public:
     /// A folder goes once all its passwords are in the book, or when it holds no book; one whose
     /// book could not be read or saved stays for the next launch.
     void migratePasswordNote();
+    /// The import as a launch makes it: passed over while the keychain failed to give the book's
+    /// key within the last day, so that a dismissed prompt is not shown again at every start. A
+    /// write of the book asks again at any time.
+    void migratePasswordNoteAtLaunch();
     /// The password remembered for that archive, or none.
     std::optional<QString> retrievePasswordMatching(const QString& fileName, qint64 size);
 

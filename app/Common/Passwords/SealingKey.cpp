@@ -1,12 +1,24 @@
 #include "app/Common/Passwords/SealingKey.h"
 
+#include "app/Common/Settings/QNDefaults.h"
 #include "platform/core/SecretBox.h"
+
+#include <QDateTime>
 
 namespace passwords {
 namespace {
 
 // How long an unanswered or empty keychain is taken at its word before it is asked again.
 constexpr std::chrono::seconds retryAfter{30};
+
+void noteFailure() {
+    QNDefaults::set(QDateTime::currentDateTimeUtc(), SealingKey::failedAtKey);
+}
+
+void noteSuccess() {
+    if (QNDefaults::object(SealingKey::failedAtKey).isValid())
+        QNDefaults::set(QVariant(), SealingKey::failedAtKey);
+}
 
 } // namespace
 
@@ -31,6 +43,7 @@ std::optional<QByteArray> SealingKey::get(Need need) {
         platform::SecretBox::wipe(found.secret);
         if (key.size() == platform::SecretBox::keySize) {
             m_key = key;
+            noteSuccess();
             return m_key;
         }
         // An item of the wrong form is not ours to replace.
@@ -38,6 +51,8 @@ std::optional<QByteArray> SealingKey::get(Need need) {
         return std::nullopt;
     }
     if (found.status == platform::Keychain::Status::Failed || need == Need::Read) {
+        if (found.status == platform::Keychain::Status::Failed)
+            noteFailure();
         m_lastMiss = now;
         return std::nullopt;
     }
@@ -46,10 +61,12 @@ std::optional<QByteArray> SealingKey::get(Need need) {
     const bool stored = m_keychain->store(service, account, encoded, QStringLiteral("Braxen password book"));
     platform::SecretBox::wipe(encoded);
     if (!stored) {
+        noteFailure();
         m_lastMiss = now;
         return std::nullopt;
     }
     m_key = key;
+    noteSuccess();
     return m_key;
 }
 

@@ -19,6 +19,9 @@ public:
     /// The keychain item that holds the key.
     static inline const QString service = QStringLiteral("com.qn.Braxen");
     static inline const QString account = QStringLiteral("PasswordItems");
+    /// Setting: when the keychain last failed to give the key (a prompt dismissed or left
+    /// unanswered, a keyring that stays locked); removed once it gives the key again.
+    static inline const QString failedAtKey = QStringLiteral("PasswordBookKeychainFailedAt");
 
     explicit SealingKey(std::shared_ptr<const platform::Keychain> keychain);
     ~SealingKey();
