@@ -21,6 +21,7 @@
 #include "archive/QNFileControl.h"
 #include "archive/QNLAWrapper.h"
 #include "platform/core/UsageReports.h"
+#include "platform/widgets/ApplicationHide.h"
 #include "platform/widgets/Sheet.h"
 
 #include <QFileInfo>
@@ -270,7 +271,8 @@ void QNExtractionWorkflow::extractionOperationFinished(const QString& fileName) 
     std::fflush(stdout);
     if (remaining == 0 && QNDefaults::boolean(QStringLiteral("autoExitOnTaskCompletion"), true)) {
         APP_LOG_INFO("No more peding tasks app will minimize");
-        // Hiding is minimising on this desktop.
-        m_page->window()->showMinimized();
+        // The application hides itself, not only this window: the preferences or the tutorial
+        // go with it, as they do with Hide Braxen.
+        platform::ApplicationHide::shared().hide();
     }
 }

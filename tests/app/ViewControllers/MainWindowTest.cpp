@@ -23,6 +23,7 @@
 #include "app/ViewControllers/MainPage/QNIncomingRequests.h"
 #include "app/ViewControllers/MainPage/QNViewController.h"
 #include "app/ViewControllers/MainWindowController.h"
+#include "app/ViewControllers/Preferences/PreferenceWindowController.h"
 #include "archive/QNLAWrapper.h"
 #include "platform/core/Identifiers.h"
 #include "platform/core/SingleInstance.h"
@@ -665,6 +666,24 @@ TEST_F(MainWindowTest, ExtractingTheSelectedArchivesFillsTheirRowsAndTheirFolder
     EXPECT_TRUE(
         list->actionCell(0)->findChild<QWidget*>(QStringLiteral("revealExtractedActionButton"))->isVisible());
     EXPECT_TRUE(list->actionCell(1)->findChild<QWidget*>(QStringLiteral("errorActionButton"))->isVisible());
+}
+
+TEST_F(MainWindowTest, WhenTheQueueRunsEmptyEveryWindowOfBraxenHides) {
+    page->extractionWorkflow = [this](const QList<QNFile>& files) {
+        page->extraction()->extractTargetFiles(files);
+    };
+    delegate->showPreferences(0);
+    PreferenceWindowController* preferences = delegate->preferenceWindow();
+    ASSERT_TRUE(preferences && QTest::qWaitForWindowExposed(preferences));
+    list->appendFiles(urls({makeZip(folder, QStringLiteral("last.zip"))}));
+    settle();
+    page->extractTargetFiles(page->records({0}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->isMinimized(); }, 20000));
+    EXPECT_EQ(list->files()[0].actionStatus, QNFileActionStatus::extractingDone);
+    EXPECT_TRUE(preferences->isMinimized());
+    // Bringing the main window back brings the preferences with it.
+    window->showNormal();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !preferences->isMinimized(); }));
 }
 
 TEST_F(MainWindowTest, ExtractingOnlyOtherFilesSaysThereIsNoArchive) {
