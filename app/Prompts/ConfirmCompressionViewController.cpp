@@ -14,6 +14,7 @@
 #include "platform/widgets/Sheet.h"
 #include "ui_ConfirmCompressionViewController.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
@@ -21,6 +22,7 @@
 #include <QPointer>
 #include <QUrl>
 #include <algorithm>
+#include <thread>
 
 ConfirmCompressionViewController::ConfirmCompressionViewController(QList<QNFile> fileItems, QWidget* parent)
     : QDialog(parent)
@@ -113,22 +115,24 @@ void ConfirmCompressionViewController::viewDidLoad() {
     updateSavePath();
 
     m_entry->setPassword(QString());
-    if (QNDefaults::boolean(QStringLiteral("EnablePassword"), false)) {
-        const QString stored = QNCompressionPasswordStore().load();
-        if (!stored.isEmpty())
-            m_entry->setPassword(stored);
-    }
-    m_recentPasswords = QNPasswordManager::shared().retrieveCompressPassword();
-    {
-        // Filling the list must not replace what the entry holds.
-        const QString password = m_entry->password();
-        m_ui->passwordComboBox->clear();
-        m_ui->passwordComboBox->addItems(m_recentPasswords);
-        m_ui->passwordComboBox->setCurrentIndex(-1);
-        m_entry->setPassword(password);
-    }
     m_ui->securePasswordBtn->setChecked(m_isSecure);
     showMasked(m_isSecure);
+    // Both come through the keychain, which may wait for a prompt: read on a thread of their
+    // own, so the sheet answers meanwhile.
+    const bool useDefault = QNDefaults::boolean(QStringLiteral("EnablePassword"), false);
+    m_readingDefaultPassword = useDefault;
+    updateSavePath();
+    std::thread([sheet = QPointer<ConfirmCompressionViewController>(this), useDefault] {
+        const QString stored = useDefault ? QNCompressionPasswordStore().load() : QString();
+        const QStringList recent = QNPasswordManager::shared().retrieveCompressPassword();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [sheet, stored, recent] {
+                if (sheet)
+                    sheet->showStoredPasswords(stored, recent);
+            },
+            Qt::QueuedConnection);
+    }).detach();
 
     m_ui->compressLevelSlider->setRange(CompressionOptions::minimumLevel, CompressionOptions::maximumLevel);
     m_ui->compressLevelSlider->setValue(CompressionOptions::storedLevel());
@@ -147,6 +151,24 @@ void ConfirmCompressionViewController::viewDidLoad() {
             &ConfirmCompressionViewController::compressAction);
     m_ui->nameTextField->setFocus();
     m_ui->nameTextField->selectAll();
+}
+
+void ConfirmCompressionViewController::showStoredPasswords(const QString& stored, const QStringList& recent) {
+    // What the user typed or chose meanwhile stays.
+    if (!stored.isEmpty() && m_entry->password().isEmpty())
+        m_entry->setPassword(stored);
+    m_recentPasswords = recent;
+    {
+        // Filling the list must not replace what the entry holds.
+        const QString password = m_entry->password();
+        m_ui->passwordComboBox->clear();
+        m_ui->passwordComboBox->addItems(m_recentPasswords);
+        m_ui->passwordComboBox->setCurrentIndex(-1);
+        m_entry->setPassword(password);
+    }
+    showMasked(m_isSecure);
+    m_readingDefaultPassword = false;
+    updateSavePath();
 }
 
 QString ConfirmCompressionViewController::realPassword() const {
@@ -170,7 +192,7 @@ void ConfirmCompressionViewController::updateSavePath() {
     m_savePath = joinSavePath(m_saveFolder, m_saveName, saveExtension);
     showSavePath();
     const bool usable = isUsableName(m_saveName);
-    m_ui->compressBtn->setEnabled(usable);
+    m_ui->compressBtn->setEnabled(usable && !m_readingDefaultPassword);
     m_ui->nameTextField->setToolTip(
         usable ? QString() : localizedString(QStringLiteral("ConfirmCompressionViewController.InvalidName")));
 }

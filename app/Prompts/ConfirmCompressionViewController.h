@@ -78,6 +78,7 @@ private:
     void folderChosen(const QString& path);
     void confirm();
     void showMasked(bool masked);
+    void showStoredPasswords(const QString& stored, const QStringList& recent);
 
     std::unique_ptr<Ui::ConfirmCompressionViewController> m_ui;
     MaskedPasswordBox* m_entry = nullptr;
@@ -89,4 +90,7 @@ private:
     bool m_isSecure = true;
     bool m_answered = false;
     bool m_askingForFolder = false;
+    // The default password comes from the keychain, which may wait for a prompt; until it has
+    // answered, Compress would make an archive without it.
+    bool m_readingDefaultPassword = false;
 };

@@ -219,7 +219,9 @@ TEST(CompressionSheet, DefaultPasswordFillsInMaskedAndRecentOnesAreOffered) {
     auto* entry = shown.child<MaskedPasswordBox>("passwordEntry");
     auto* toggle = shown.child<QToolButton>("securePasswordBtn");
     auto* combo = shown.child<QComboBox>("passwordComboBox");
-    EXPECT_EQ(shown.sheet->realPassword(), QStringLiteral("s3cret"));
+    // The keychain is read off the window's thread; until it answers, Compress waits for it.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown.sheet->realPassword() == QStringLiteral("s3cret"); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return combo->count() == 3; })) << combo->count();
     EXPECT_EQ(entry->text(), QString(6, QChar(0x25CF)));
     EXPECT_TRUE(shown.sheet->isSecure());
     ASSERT_EQ(combo->count(), 3);
