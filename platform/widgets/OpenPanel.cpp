@@ -4,8 +4,10 @@
 #include <QCompleter>
 #include <QDir>
 #include <QFileInfo>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListView>
 #include <QSplitter>
 #include <algorithm>
 
@@ -23,7 +25,26 @@ void OpenPanel::hideCompletions() const {
         box->completer()->popup()->hide();
 }
 
+QString OpenPanel::typedFolder() const {
+    QLineEdit* box = nameBox();
+    const QString typed = box ? box->text() : QString();
+    // Quoted names are a chosen set, which is taken as it stands.
+    if (typed.isEmpty() || typed.contains(QLatin1Char('"')))
+        return {};
+    QString path = typed;
+    if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/")))
+        path.replace(0, 1, QDir::homePath());
+    const QFileInfo folder(directory().absoluteFilePath(path));
+    return folder.isDir() ? folder.absoluteFilePath() : QString();
+}
+
 void OpenPanel::accept() {
+    if (fileMode() == QFileDialog::Directory && !typedFolder().isEmpty()) {
+        // The toolkit marks each folder the box names on the way, the shown one too once the box
+        // is emptied, and its choice is the first marked: the folder typed is the one chosen.
+        if (auto* list = findChild<QListView*>(QStringLiteral("listView")); list && list->selectionModel())
+            list->selectionModel()->clear();
+    }
     if (fileMode() == QFileDialog::ExistingFiles) {
         const QStringList chosen = selectedFiles();
         const bool holdsFolder = std::any_of(chosen.begin(), chosen.end(),
@@ -48,20 +69,12 @@ void OpenPanel::done(int result) {
 }
 
 bool OpenPanel::openTypedFolder() {
-    QLineEdit* box = nameBox();
-    const QString typed = box ? box->text() : QString();
-    // Quoted names are a chosen set, which Return takes as it stands.
-    if (typed.isEmpty() || typed.contains(QLatin1Char('"')))
-        return false;
-    QString path = typed;
-    if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/")))
-        path.replace(0, 1, QDir::homePath());
-    const QFileInfo folder(directory().absoluteFilePath(path));
-    if (!folder.isDir())
+    const QString folder = typedFolder();
+    if (folder.isEmpty())
         return false;
     hideCompletions();
-    setDirectory(folder.absoluteFilePath());
-    box->clear();
+    setDirectory(folder);
+    nameBox()->clear();
     return true;
 }
 

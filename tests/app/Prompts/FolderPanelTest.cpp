@@ -25,6 +25,9 @@ TEST(FolderPanel, AFolderTypedAndConfirmedWithReturnIsTheFolderChosen) {
         QString startFolder;
         QString typed;
         QString expected;
+        /// Typed once, wiped out and typed again, as when a mistyped path is cleared away, or a
+        /// path is cut and pasted back in one piece.
+        enum class Entry { typed, retyped, pasted } entry = Entry::typed;
     };
     // Paths whose folder has siblings of a longer name, so the completion list is open at Return.
     const Case cases[] = {
@@ -33,6 +36,11 @@ TEST(FolderPanel, AFolderTypedAndConfirmedWithReturnIsTheFolderChosen) {
         {parent, QStringLiteral("target"), parent + QStringLiteral("/target")},
         {parent + QStringLiteral("/target/inner"), parent + QStringLiteral("/target"),
          parent + QStringLiteral("/target")},
+        // An emptied box names the shown folder, which must not stay chosen beside the path.
+        {parent, parent + QStringLiteral("/target"), parent + QStringLiteral("/target"),
+         Case::Entry::retyped},
+        {parent, QStringLiteral("target2"), parent + QStringLiteral("/target2"), Case::Entry::retyped},
+        {start, parent + QStringLiteral("/target"), parent + QStringLiteral("/target"), Case::Entry::pasted},
     };
     const auto window = shownWindow();
     for (const Case& c : cases) {
@@ -50,9 +58,21 @@ TEST(FolderPanel, AFolderTypedAndConfirmedWithReturnIsTheFolderChosen) {
         QTest::mouseClick(panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")), Qt::LeftButton);
         keyboard::type(panel, c.typed);
         QTest::qWait(100);
+        if (c.entry != Case::Entry::typed) {
+            keyboard::press(panel, Qt::Key_A, Qt::ControlModifier);
+            keyboard::press(panel, c.entry == Case::Entry::pasted ? Qt::Key_X : Qt::Key_Delete,
+                            c.entry == Case::Entry::pasted ? Qt::ControlModifier : Qt::NoModifier);
+            QTest::qWait(100);
+            if (c.entry == Case::Entry::pasted)
+                keyboard::press(panel, Qt::Key_V, Qt::ControlModifier);
+            else
+                keyboard::type(panel, c.typed);
+            QTest::qWait(100);
+        }
         keyboard::press(panel, Qt::Key_Return);
         ASSERT_TRUE(waitFor([&] { return answered; }, 5000));
-        EXPECT_EQ(chosen, c.expected);
+        EXPECT_EQ(chosen.value_or(QString()).toStdString(), c.expected.toStdString())
+            << "entry " << static_cast<int>(c.entry);
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     }
 }
