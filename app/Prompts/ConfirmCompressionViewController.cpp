@@ -2,6 +2,7 @@
 
 #include "app/Common/Passwords/QNCompressionPasswordStore.h"
 #include "app/Common/Passwords/QNPasswordManager.h"
+#include "app/Common/Passwords/SerialThread.h"
 #include "app/Common/Settings/LocalizedString.h"
 #include "app/Common/Settings/QNDefaults.h"
 #include "app/Common/Support/QNBookMarkCacher.h"
@@ -22,7 +23,6 @@
 #include <QPointer>
 #include <QUrl>
 #include <algorithm>
-#include <thread>
 
 ConfirmCompressionViewController::ConfirmCompressionViewController(QList<QNFile> fileItems, QWidget* parent)
     : QDialog(parent)
@@ -122,17 +122,19 @@ void ConfirmCompressionViewController::viewDidLoad() {
     const bool useDefault = QNDefaults::boolean(QStringLiteral("EnablePassword"), false);
     m_readingDefaultPassword = useDefault;
     updateSavePath();
-    std::thread([sheet = QPointer<ConfirmCompressionViewController>(this), useDefault] {
-        const QString stored = useDefault ? QNCompressionPasswordStore().load() : QString();
-        const QStringList recent = QNPasswordManager::shared().retrieveCompressPassword();
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [sheet, stored, recent] {
-                if (sheet)
-                    sheet->showStoredPasswords(stored, recent);
-            },
-            Qt::QueuedConnection);
-    }).detach();
+    passwords::keychainThread().perform(
+        [sheet = QPointer<ConfirmCompressionViewController>(this), useDefault] {
+            const QString stored = useDefault ? QNCompressionPasswordStore().load() : QString();
+            const QStringList recent = QNPasswordManager::shared().retrieveCompressPassword();
+            if (QCoreApplication* application = QCoreApplication::instance())
+                QMetaObject::invokeMethod(
+                    application,
+                    [sheet, stored, recent] {
+                        if (sheet)
+                            sheet->showStoredPasswords(stored, recent);
+                    },
+                    Qt::QueuedConnection);
+        });
 
     m_ui->compressLevelSlider->setRange(CompressionOptions::minimumLevel, CompressionOptions::maximumLevel);
     m_ui->compressLevelSlider->setValue(CompressionOptions::storedLevel());

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <condition_variable>
 #include <deque>
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace passwords {
 
@@ -76,5 +78,24 @@ private:
     bool m_stopping = false;
     std::thread m_thread;
 };
+
+namespace detail {
+inline SerialThread*& keychainThreadSlot() {
+    static SerialThread* slot = nullptr;
+    return slot;
+}
+} // namespace detail
+
+/// The one thread on which windows reach the keychain, which may wait for a prompt, so that no
+/// window waits. It ends, after the work given to it, as the application object goes: never
+/// while the process tears down what that work uses.
+inline SerialThread& keychainThread() {
+    static std::once_flag made;
+    std::call_once(made, [] {
+        detail::keychainThreadSlot() = new SerialThread;
+        qAddPostRoutine([] { delete std::exchange(detail::keychainThreadSlot(), nullptr); });
+    });
+    return *detail::keychainThreadSlot();
+}
 
 } // namespace passwords

@@ -17,7 +17,6 @@
 #include <QPointer>
 #include <algorithm>
 #include <ranges>
-#include <thread>
 
 namespace {
 const QString kEnablePassword = QStringLiteral("EnablePassword");
@@ -31,8 +30,7 @@ PreferencePasswordVC::PreferencePasswordVC(std::shared_ptr<QNCoreDataStack> stac
     : PreferenceBaseVC(parent)
     , ui(std::make_unique<Ui::PreferencePasswordVC>())
     , m_stack(std::move(stack))
-    , m_store(std::move(store))
-    , m_keychainThread(std::make_shared<passwords::SerialThread>()) {
+    , m_store(std::move(store)) {
     ui->setupUi(this);
     ui->passwordSecureTextField->setMinimumWidth(240);
     ui->passwordTextField->setMinimumWidth(240);
@@ -56,9 +54,6 @@ PreferencePasswordVC::PreferencePasswordVC(std::shared_ptr<QNCoreDataStack> stac
 
 PreferencePasswordVC::~PreferencePasswordVC() {
     platform::NotificationCenter::defaultCenter().removeObservers(this);
-    // A save still waiting for a prompt finishes after the tab has gone, without holding the
-    // window while it closes.
-    std::thread([thread = std::move(m_keychainThread)] {}).detach();
 }
 
 std::function<std::shared_ptr<QNCoreDataStack>()> PreferencePasswordVC::stackSource() const {
@@ -66,12 +61,14 @@ std::function<std::shared_ptr<QNCoreDataStack>()> PreferencePasswordVC::stackSou
 }
 
 void PreferencePasswordVC::offMainThread(std::function<void()> work, std::function<void()> done) {
-    m_keychainThread->perform(
+    // The keychain may wait for a prompt: every call to it, and to the book it seals, runs
+    // there, in order, so the window keeps answering meanwhile.
+    passwords::keychainThread().perform(
         [work = std::move(work), done = std::move(done), tab = QPointer<PreferencePasswordVC>(this)] {
             work();
-            if (done)
+            if (QCoreApplication* application = QCoreApplication::instance(); done && application)
                 QMetaObject::invokeMethod(
-                    QCoreApplication::instance(),
+                    application,
                     [tab, done] {
                         if (tab)
                             done();

@@ -13,9 +13,6 @@ class PreferencePasswordVC;
 class PassowrdNote;
 class QNCoreDataStack;
 class QNCompressionPasswordStore;
-namespace passwords {
-class SerialThread;
-}
 
 /// The Password tab: the default compression password (kept in the keychain) with a switch that
 /// shows or hides it, and the password book that every extraction tries, where the user adds and
@@ -58,9 +55,6 @@ private:
     std::shared_ptr<QNCoreDataStack> m_stack;
     std::shared_ptr<QNCompressionPasswordStore> m_store;
     std::vector<std::shared_ptr<PassowrdNote>> m_passwords;
-    // The keychain may wait for a prompt: every call to it, and to the book it seals, runs here,
-    // in order, so the window keeps answering meanwhile.
-    std::shared_ptr<passwords::SerialThread> m_keychainThread;
     // Only what the user typed is saved: a keychain that could not be read shows an empty field,
     // and saving that would delete the stored password.
     bool m_passwordEdited = false;

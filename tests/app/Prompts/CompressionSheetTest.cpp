@@ -1,6 +1,7 @@
 // The compression sheet, shown on a real window over real folders, grants and password stores.
 #include "app/Common/Passwords/QNCompressionPasswordStore.h"
 #include "app/Common/Passwords/QNPasswordManager.h"
+#include "app/Common/Passwords/SerialThread.h"
 #include "app/Common/Settings/LocalizedString.h"
 #include "app/Common/Settings/QNDefaults.h"
 #include "app/Common/Support/QNBookMarkCacher.h"
@@ -9,11 +10,13 @@
 #include "app/Prompts/MaskedPasswordBox.h"
 #include "platform/core/LocalFile.h"
 #include "tests/app/Prompts/PromptFixture.h"
+#include "tests/support/KeyringPrompter.h"
 #include "tests/support/TestSession.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -21,6 +24,7 @@
 #include <QLocale>
 #include <QSlider>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -355,3 +359,39 @@ TEST(CompressionSheet, ClosingTheWindowAnswersCancelledOnce) {
 }
 
 } // namespace
+
+TEST(CompressionSheet, AnswersWhileTheKeyringPromptForTheDefaultPasswordIsOpen) {
+    const QString docs = TestSession::instance().makeFolder(QStringLiteral("Docs"));
+    const QList<QNFile> files = {fileAt(makeFile(docs, QStringLiteral("a")))};
+    ASSERT_TRUE(TestSession::instance().startKeyring());
+    QNCompressionPasswordStore().save(QStringLiteral("s3cret"));
+    QNDefaults::set(true, QStringLiteral("EnablePassword"));
+    ASSERT_TRUE(TestSession::instance().lockKeyring());
+    auto prompter = std::make_unique<KeyringPrompter>(KeyringPrompter::Answer::Never);
+
+    // A frozen loop shows as a tick that comes far too late.
+    QElapsedTimer sinceTick;
+    qint64 lateness = 0;
+    QTimer ticks;
+    ticks.setInterval(10);
+    QObject::connect(&ticks, &QTimer::timeout,
+                     [&] { lateness = std::max(lateness, sinceTick.restart() - 10); });
+    sinceTick.start();
+    ticks.start();
+    {
+        ShownSheet shown(files);
+        QTest::qWait(2000);
+        EXPECT_GE(prompter->prompts(), 1) << "the keyring was to be asked";
+        EXPECT_FALSE(shown.child<QAbstractButton>("compressBtn")->isEnabled())
+            << "no archive without the default password while it is being read";
+        shown.child<QAbstractButton>("cancelBtn")->click();
+        EXPECT_TRUE(waitFor([&] { return shown.answers == 1; }));
+        EXPECT_FALSE(shown.answer);
+    }
+    ticks.stop();
+    EXPECT_LT(lateness, 500) << "the main loop stood still for " << lateness << " ms";
+    // Gone, the prompter leaves the waiting calls to fail at once, and the keychain thread free.
+    prompter.reset();
+    passwords::keychainThread().performAndWait([] {});
+    TestSession::instance().stopKeyring();
+}

@@ -4,16 +4,13 @@
 #include "app/Common/Settings/QNDefaults.h"
 #include "platform/core/Paths.h"
 #include "tests/app/Common/Passwords/PasswordTestSupport.h"
-#include "tests/support/BusPeer.h"
+#include "tests/support/KeyringPrompter.h"
 #include "tests/support/TestSession.h"
 
-#include <QDBusError>
-#include <QDBusVirtualObject>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <atomic>
 #include <gtest/gtest.h>
 
 using namespace passwordtests;
@@ -27,20 +24,6 @@ QString legacyFolder(const char* name) {
 QUrl file(const char* path) {
     return QUrl::fromLocalFile(QString::fromUtf8(path));
 }
-
-// Turns down every prompt of the keyring as it is asked, as a user who dismisses it does, and
-// counts them.
-class DismissingPrompter : public QDBusVirtualObject {
-public:
-    std::atomic<int> asked{0};
-    QString introspect(const QString&) const override { return {}; }
-    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
-        if (message.member() == QLatin1String("BeginPrompting"))
-            ++asked;
-        connection.send(message.createErrorReply(QDBusError::Failed, QStringLiteral("dismissed")));
-        return true;
-    }
-};
 
 } // namespace
 
@@ -235,37 +218,26 @@ TEST(QNPasswordManager, ADismissedPromptIsNotShownAgainAtTheNextLaunchButAtAWrit
     ASSERT_TRUE(TestSession::instance().startKeyring());
     makeLegacyStore(legacyFolder("Dorvel"), {QStringLiteral("first"), QStringLiteral("second")});
     ASSERT_TRUE(TestSession::instance().lockKeyring());
-    BusPeer prompter;
-    QThread answering;
-    answering.start();
-    DismissingPrompter dismissing;
-    dismissing.moveToThread(&answering);
-    ASSERT_TRUE(prompter.connection().registerVirtualObject(QStringLiteral("/org/gnome/keyring/Prompter"),
-                                                            &dismissing));
-    ASSERT_TRUE(prompter.connection().registerService(QStringLiteral("org.gnome.keyring.SystemPrompter")));
+    KeyringPrompter prompter(KeyringPrompter::Answer::Dismiss);
     const auto keychain = std::make_shared<const platform::Keychain>(
         platform::Keychain::Options{{}, std::chrono::milliseconds(10000)});
     const auto launch = [&] { QNPasswordManager(openStack(keychain)).migratePasswordNoteAtLaunch(); };
 
     launch();
-    const int first = dismissing.asked;
+    const int first = prompter.prompts();
     EXPECT_EQ(first, 1) << "one prompt for the whole import";
     EXPECT_TRUE(QFileInfo::exists(legacyFolder("Dorvel") + QStringLiteral("/PasswordItems.sqlite")));
 
     launch();
-    EXPECT_EQ(dismissing.asked, first) << "the next launch must not ask again";
+    EXPECT_EQ(prompter.prompts(), first) << "the next launch must not ask again";
     EXPECT_TRUE(QFileInfo::exists(legacyFolder("Dorvel") + QStringLiteral("/PasswordItems.sqlite")));
 
     QNPasswordManager(openStack(keychain)).insertCompressPasswordWithPassword(QStringLiteral("written"));
-    EXPECT_EQ(dismissing.asked, first + 1) << "a write of the book asks again";
+    EXPECT_EQ(prompter.prompts(), first + 1) << "a write of the book asks again";
 
     QNDefaults::set(QDateTime::currentDateTimeUtc().addSecs(-25 * 60 * 60),
                     passwords::SealingKey::failedAtKey);
     launch();
-    EXPECT_EQ(dismissing.asked, first + 2) << "a launch a day later asks again";
+    EXPECT_EQ(prompter.prompts(), first + 2) << "a launch a day later asks again";
     EXPECT_TRUE(QFileInfo::exists(legacyFolder("Dorvel") + QStringLiteral("/PasswordItems.sqlite")));
-
-    prompter.connection().unregisterObject(QStringLiteral("/org/gnome/keyring/Prompter"));
-    answering.quit();
-    answering.wait();
 }

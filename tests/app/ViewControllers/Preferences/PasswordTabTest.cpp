@@ -1,15 +1,15 @@
 #include "PreferencesFixture.h"
 #include "app/Common/Passwords/QNCompressionPasswordStore.h"
 #include "app/Common/Passwords/QNCoreDataStack.h"
+#include "app/Common/Passwords/SerialThread.h"
 #include "app/Common/Support/NotificationNames.h"
 #include "platform/core/NotificationCenter.h"
-#include "tests/support/BusPeer.h"
+#include "tests/support/KeyringPrompter.h"
 
 #include <QCheckBox>
 #include <QDBusInterface>
 #include <QDBusObjectPath>
 #include <QDBusReply>
-#include <QDBusVirtualObject>
 #include <QElapsedTimer>
 #include <QInputDialog>
 #include <QTableWidget>
@@ -30,14 +30,6 @@ QStringList book() {
 void leaveTab(PreferenceWindowController& window) {
     window.tabViewController()->setCurrentIndex(PreferenceTabViewController::general);
 }
-
-// Takes every prompt of the keyring and never answers it, as a desktop's prompter does while
-// its user has not decided yet.
-class UndecidedPrompter : public QDBusVirtualObject {
-public:
-    QString introspect(const QString&) const override { return {}; }
-    bool handleMessage(const QDBusMessage&, const QDBusConnection&) override { return true; }
-};
 
 bool removeDefaultKeyring() {
     QDBusInterface secrets(QStringLiteral("org.freedesktop.secrets"),
@@ -72,12 +64,7 @@ TEST_F(PasswordTab, WindowKeepsAnsweringWhileTheKeyringPromptIsOpen) {
         } else {
             ASSERT_TRUE(removeDefaultKeyring());
         }
-        BusPeer prompter;
-        UndecidedPrompter undecided;
-        ASSERT_TRUE(prompter.connection().registerVirtualObject(QStringLiteral("/org/gnome/keyring/Prompter"),
-                                                                &undecided));
-        ASSERT_TRUE(
-            prompter.connection().registerService(QStringLiteral("org.gnome.keyring.SystemPrompter")));
+        auto prompter = std::make_unique<KeyringPrompter>(KeyringPrompter::Answer::Never);
 
         // A frozen loop shows as a tick that comes far too late.
         QElapsedTimer sinceTick;
@@ -97,6 +84,9 @@ TEST_F(PasswordTab, WindowKeepsAnsweringWhileTheKeyringPromptIsOpen) {
         ticks.stop();
         EXPECT_LT(lateness, 500) << "the main loop stood still for " << lateness << " ms";
         window.reset();
+        // Gone, the prompter leaves the waiting calls to fail at once, and the keychain thread free.
+        prompter.reset();
+        passwords::keychainThread().performAndWait([] {});
         TestSession::instance().stopKeyring();
     }
 }
