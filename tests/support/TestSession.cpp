@@ -220,16 +220,26 @@ bool TestSession::startKeyring(const QByteArray& password) {
     return ready;
 }
 
-bool TestSession::lockKeyring() {
+QString TestSession::defaultKeyring() {
     QDBusInterface secrets(QStringLiteral("org.freedesktop.secrets"),
                            QStringLiteral("/org/freedesktop/secrets"),
                            QStringLiteral("org.freedesktop.Secret.Service"));
     const QDBusReply<QDBusObjectPath> alias =
         secrets.call(QStringLiteral("ReadAlias"), QStringLiteral("default"));
     if (!alias.isValid() || alias.value().path() == QLatin1String("/"))
+        return {};
+    return alias.value().path();
+}
+
+bool TestSession::lockKeyring() {
+    const QString collection = defaultKeyring();
+    if (collection.isEmpty())
         return false;
-    const QDBusMessage reply =
-        secrets.call(QStringLiteral("Lock"), QVariant::fromValue(QList<QDBusObjectPath>{alias.value()}));
+    QDBusInterface secrets(QStringLiteral("org.freedesktop.secrets"),
+                           QStringLiteral("/org/freedesktop/secrets"),
+                           QStringLiteral("org.freedesktop.Secret.Service"));
+    const QDBusMessage reply = secrets.call(
+        QStringLiteral("Lock"), QVariant::fromValue(QList<QDBusObjectPath>{QDBusObjectPath(collection)}));
     return reply.type() == QDBusMessage::ReplyMessage;
 }
 

@@ -35,6 +35,8 @@ public:
     /// Locks the default collection of the running keyring, as the desktop's lock screen would.
     /// Returns false when there is none to lock.
     bool lockKeyring();
+    /// The object path of the running keyring's default collection; empty when there is none.
+    static QString defaultKeyring();
 
 private:
     QString m_home;

@@ -11,12 +11,12 @@
 #include "platform/core/LocalFile.h"
 #include "tests/app/Prompts/PromptFixture.h"
 #include "tests/support/KeyringPrompter.h"
+#include "tests/support/LoopLateness.h"
 #include "tests/support/TestSession.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -24,7 +24,6 @@
 #include <QLocale>
 #include <QSlider>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -369,15 +368,7 @@ TEST(CompressionSheet, AnswersWhileTheKeyringPromptForTheDefaultPasswordIsOpen) 
     ASSERT_TRUE(TestSession::instance().lockKeyring());
     auto prompter = std::make_unique<KeyringPrompter>(KeyringPrompter::Answer::Never);
 
-    // A frozen loop shows as a tick that comes far too late.
-    QElapsedTimer sinceTick;
-    qint64 lateness = 0;
-    QTimer ticks;
-    ticks.setInterval(10);
-    QObject::connect(&ticks, &QTimer::timeout,
-                     [&] { lateness = std::max(lateness, sinceTick.restart() - 10); });
-    sinceTick.start();
-    ticks.start();
+    LoopLateness lateness;
     {
         ShownSheet shown(files);
         QTest::qWait(2000);
@@ -388,8 +379,8 @@ TEST(CompressionSheet, AnswersWhileTheKeyringPromptForTheDefaultPasswordIsOpen) 
         EXPECT_TRUE(waitFor([&] { return shown.answers == 1; }));
         EXPECT_FALSE(shown.answer);
     }
-    ticks.stop();
-    EXPECT_LT(lateness, 500) << "the main loop stood still for " << lateness << " ms";
+    lateness.stop();
+    EXPECT_LT(lateness.worst(), 500) << "the main loop stood still for " << lateness.worst() << " ms";
     // Gone, the prompter leaves the waiting calls to fail at once, and the keychain thread free.
     prompter.reset();
     passwords::keychainThread().performAndWait([] {});

@@ -5,15 +5,12 @@
 #include "app/Common/Support/NotificationNames.h"
 #include "platform/core/NotificationCenter.h"
 #include "tests/support/KeyringPrompter.h"
+#include "tests/support/LoopLateness.h"
 
 #include <QCheckBox>
 #include <QDBusInterface>
-#include <QDBusObjectPath>
-#include <QDBusReply>
-#include <QElapsedTimer>
 #include <QInputDialog>
 #include <QTableWidget>
-#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 #include <thread>
@@ -32,20 +29,14 @@ void leaveTab(PreferenceWindowController& window) {
 }
 
 bool removeDefaultKeyring() {
-    QDBusInterface secrets(QStringLiteral("org.freedesktop.secrets"),
-                           QStringLiteral("/org/freedesktop/secrets"),
-                           QStringLiteral("org.freedesktop.Secret.Service"));
-    const QDBusReply<QDBusObjectPath> alias =
-        secrets.call(QStringLiteral("ReadAlias"), QStringLiteral("default"));
-    if (!alias.isValid() || alias.value().path() == QLatin1String("/"))
+    const QString path = TestSession::defaultKeyring();
+    if (path.isEmpty())
         return false;
-    QDBusInterface collection(QStringLiteral("org.freedesktop.secrets"), alias.value().path(),
+    QDBusInterface collection(QStringLiteral("org.freedesktop.secrets"), path,
                               QStringLiteral("org.freedesktop.Secret.Collection"));
     if (collection.call(QStringLiteral("Delete")).type() != QDBusMessage::ReplyMessage)
         return false;
-    const QDBusReply<QDBusObjectPath> after =
-        secrets.call(QStringLiteral("ReadAlias"), QStringLiteral("default"));
-    return after.isValid() && after.value().path() == QLatin1String("/");
+    return TestSession::defaultKeyring().isEmpty();
 }
 
 } // namespace
@@ -66,23 +57,15 @@ TEST_F(PasswordTab, WindowKeepsAnsweringWhileTheKeyringPromptIsOpen) {
         }
         auto prompter = std::make_unique<KeyringPrompter>(KeyringPrompter::Answer::Never);
 
-        // A frozen loop shows as a tick that comes far too late.
-        QElapsedTimer sinceTick;
-        qint64 lateness = 0;
-        QTimer ticks;
-        ticks.setInterval(10);
-        QObject::connect(&ticks, &QTimer::timeout,
-                         [&] { lateness = std::max(lateness, sinceTick.restart() - 10); });
-        sinceTick.start();
-        ticks.start();
+        LoopLateness lateness;
         open(PreferenceTabViewController::password);
         if (!each.locked) {
             type(child<QLineEdit>("passwordSecureTextField"), QStringLiteral("new"));
             leaveTab(*window);
         }
         QTest::qWait(3000);
-        ticks.stop();
-        EXPECT_LT(lateness, 500) << "the main loop stood still for " << lateness << " ms";
+        lateness.stop();
+        EXPECT_LT(lateness.worst(), 500) << "the main loop stood still for " << lateness.worst() << " ms";
         window.reset();
         // Gone, the prompter leaves the waiting calls to fail at once, and the keychain thread free.
         prompter.reset();
