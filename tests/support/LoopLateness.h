@@ -15,6 +15,11 @@ public:
         m_sinceTick.start();
         m_ticks.start();
     }
+    /// A tick later than this means the loop waited on something: far above what building a
+    /// window takes in a sanitized build on a busy machine, far below the half minute a
+    /// keyring prompt holds a caller.
+    static constexpr qint64 frozen = 5000;
+
     void stop() { m_ticks.stop(); }
     /// The latest a tick came, in milliseconds.
     qint64 worst() const { return m_worst; }

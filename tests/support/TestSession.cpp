@@ -2,7 +2,6 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDBusInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusReply>
@@ -220,12 +219,24 @@ bool TestSession::startKeyring(const QByteArray& password) {
     return ready;
 }
 
+namespace {
+
+// Plain method calls: an interface object would introspect the service and leave the meta
+// objects it makes behind once the test's bus goes away.
+QDBusMessage callSecretService(const QString& path, const QString& interface, const QString& method,
+                               const QVariantList& arguments = {}) {
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.secrets"), path, interface, method);
+    call.setArguments(arguments);
+    return QDBusConnection::sessionBus().call(call);
+}
+
+} // namespace
+
 QString TestSession::defaultKeyring() {
-    QDBusInterface secrets(QStringLiteral("org.freedesktop.secrets"),
-                           QStringLiteral("/org/freedesktop/secrets"),
-                           QStringLiteral("org.freedesktop.Secret.Service"));
-    const QDBusReply<QDBusObjectPath> alias =
-        secrets.call(QStringLiteral("ReadAlias"), QStringLiteral("default"));
+    const QDBusReply<QDBusObjectPath> alias = callSecretService(
+        QStringLiteral("/org/freedesktop/secrets"), QStringLiteral("org.freedesktop.Secret.Service"),
+        QStringLiteral("ReadAlias"), {QStringLiteral("default")});
     if (!alias.isValid() || alias.value().path() == QLatin1String("/"))
         return {};
     return alias.value().path();
@@ -235,12 +246,19 @@ bool TestSession::lockKeyring() {
     const QString collection = defaultKeyring();
     if (collection.isEmpty())
         return false;
-    QDBusInterface secrets(QStringLiteral("org.freedesktop.secrets"),
-                           QStringLiteral("/org/freedesktop/secrets"),
-                           QStringLiteral("org.freedesktop.Secret.Service"));
-    const QDBusMessage reply = secrets.call(
-        QStringLiteral("Lock"), QVariant::fromValue(QList<QDBusObjectPath>{QDBusObjectPath(collection)}));
+    const QDBusMessage reply = callSecretService(
+        QStringLiteral("/org/freedesktop/secrets"), QStringLiteral("org.freedesktop.Secret.Service"),
+        QStringLiteral("Lock"), {QVariant::fromValue(QList<QDBusObjectPath>{QDBusObjectPath(collection)})});
     return reply.type() == QDBusMessage::ReplyMessage;
+}
+
+bool TestSession::removeDefaultKeyring() {
+    const QString collection = defaultKeyring();
+    if (collection.isEmpty())
+        return false;
+    const QDBusMessage reply = callSecretService(
+        collection, QStringLiteral("org.freedesktop.Secret.Collection"), QStringLiteral("Delete"));
+    return reply.type() == QDBusMessage::ReplyMessage && defaultKeyring().isEmpty();
 }
 
 void TestSession::stopKeyring() {

@@ -37,6 +37,8 @@ public:
     bool lockKeyring();
     /// The object path of the running keyring's default collection; empty when there is none.
     static QString defaultKeyring();
+    /// Deletes the default collection, as on a desktop whose keyring was never made.
+    static bool removeDefaultKeyring();
 
 private:
     QString m_home;

@@ -629,7 +629,9 @@ TEST_F(PreviewWindowTest, CancelOnTheSheetOfExtractAllStopsTheJob) {
     // Many small files: slow to write out, quick to make.
     const QString archive = folder + QStringLiteral("/many.tar.gz");
     ASSERT_TRUE(archivetest::fixture(folder, {QStringLiteral("many"), archive, QStringLiteral("60000")}));
-    open(archive);
+    open(archive, false);
+    // The tree of 60,000 entries takes a sanitized build on a busy machine well over the usual wait.
+    ASSERT_TRUE(waitUntil([&] { return model->rowCount() > 0; }, 120000));
     const QString target = TestSession::instance().makeFolder(QStringLiteral("cancelled"));
     prompts->folder = QUrl::fromLocalFile(target);
     QTest::mouseClick(window->extractAllButton(), Qt::LeftButton);

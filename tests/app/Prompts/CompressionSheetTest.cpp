@@ -380,7 +380,8 @@ TEST(CompressionSheet, AnswersWhileTheKeyringPromptForTheDefaultPasswordIsOpen) 
         EXPECT_FALSE(shown.answer);
     }
     lateness.stop();
-    EXPECT_LT(lateness.worst(), 500) << "the main loop stood still for " << lateness.worst() << " ms";
+    EXPECT_LT(lateness.worst(), LoopLateness::frozen)
+        << "the main loop stood still for " << lateness.worst() << " ms";
     // Gone, the prompter leaves the waiting calls to fail at once, and the keychain thread free.
     prompter.reset();
     passwords::keychainThread().performAndWait([] {});

@@ -8,7 +8,6 @@
 #include "tests/support/LoopLateness.h"
 
 #include <QCheckBox>
-#include <QDBusInterface>
 #include <QInputDialog>
 #include <QTableWidget>
 #include <QToolButton>
@@ -28,17 +27,6 @@ void leaveTab(PreferenceWindowController& window) {
     window.tabViewController()->setCurrentIndex(PreferenceTabViewController::general);
 }
 
-bool removeDefaultKeyring() {
-    const QString path = TestSession::defaultKeyring();
-    if (path.isEmpty())
-        return false;
-    QDBusInterface collection(QStringLiteral("org.freedesktop.secrets"), path,
-                              QStringLiteral("org.freedesktop.Secret.Collection"));
-    if (collection.call(QStringLiteral("Delete")).type() != QDBusMessage::ReplyMessage)
-        return false;
-    return TestSession::defaultKeyring().isEmpty();
-}
-
 } // namespace
 
 TEST_F(PasswordTab, WindowKeepsAnsweringWhileTheKeyringPromptIsOpen) {
@@ -53,7 +41,7 @@ TEST_F(PasswordTab, WindowKeepsAnsweringWhileTheKeyringPromptIsOpen) {
             QNCompressionPasswordStore().save(QStringLiteral("stored"));
             ASSERT_TRUE(TestSession::instance().lockKeyring());
         } else {
-            ASSERT_TRUE(removeDefaultKeyring());
+            ASSERT_TRUE(TestSession::removeDefaultKeyring());
         }
         auto prompter = std::make_unique<KeyringPrompter>(KeyringPrompter::Answer::Never);
 
@@ -65,7 +53,8 @@ TEST_F(PasswordTab, WindowKeepsAnsweringWhileTheKeyringPromptIsOpen) {
         }
         QTest::qWait(3000);
         lateness.stop();
-        EXPECT_LT(lateness.worst(), 500) << "the main loop stood still for " << lateness.worst() << " ms";
+        EXPECT_LT(lateness.worst(), LoopLateness::frozen)
+            << "the main loop stood still for " << lateness.worst() << " ms";
         window.reset();
         // Gone, the prompter leaves the waiting calls to fail at once, and the keychain thread free.
         prompter.reset();
