@@ -482,7 +482,6 @@ Result runLibarchive(Job& job) {
         job.count(written, 0);
     }
     files.wait();
-    written -= files.failed();
     if (files.refused())
         return {Outcome::Failed, "a damaged entry"};
     damaged = damaged || files.damaged();

@@ -181,8 +181,8 @@ void PreferencePasswordVC::deletePassword() {
     }
     std::erase_if(m_passwords,
                   [&](const auto& note) { return std::ranges::find(doomed, note) != doomed.end(); });
-    for (int row : rows | std::views::reverse)
-        ui->passwordTableView->removeRow(row);
+    for (auto row = rows.crbegin(); row != rows.crend(); ++row)
+        ui->passwordTableView->removeRow(*row);
     offMainThread([source = stackSource(), doomed = std::move(doomed)] {
         const std::shared_ptr<QNCoreDataStack> stack = source();
         auto& context = stack->backgroundContext();
