@@ -132,11 +132,6 @@ void FileWriters::waitFor(std::unique_lock<std::mutex>& lock, Done&& done) {
     --m_waiting;
 }
 
-std::uint32_t FileWriters::failed() const {
-    std::lock_guard lock(m_mutex);
-    return m_failed;
-}
-
 bool FileWriters::damaged() const {
     std::lock_guard lock(m_mutex);
     return m_damaged;
@@ -213,7 +208,6 @@ void FileWriters::run(Task& task) {
     m_writer.removeEntry(task.path);
     const bool goOn = m_onFailure == OnFailure::Ask && m_job.askContinue(task.key, reason);
     std::lock_guard lock(m_mutex);
-    ++m_failed;
     (goOn ? m_damaged : m_refused) = true;
 }
 

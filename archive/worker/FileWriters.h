@@ -66,8 +66,6 @@ public:
     /// Waits for every queued file.
     void wait();
 
-    /// Files that were queued and failed.
-    std::uint32_t failed() const;
     /// A queued file failed and the job went on.
     bool damaged() const;
     /// A queued file failed and the job was told to stop.
@@ -102,7 +100,6 @@ private:
     // Queued and running files by path, and every folder above them.
     std::map<std::string, int> m_files;
     std::map<std::string, int> m_folders;
-    std::uint32_t m_failed = 0;
     bool m_damaged = false;
     bool m_refused = false;
     bool m_closing = false;
