@@ -123,7 +123,7 @@ Outcome extract(const QNLAUnarchiveRequest& request, std::shared_ptr<QNLAWrapper
         handlers.progress = [outcome](double fraction, QNLAWrapper&) {
             if (QThread::currentThread() != QCoreApplication::instance()->thread())
                 outcome->progressOnMainThread = false;
-            outcome->lastProgress = fraction;
+            outcome->progress.push_back(fraction);
         };
         handlers.compelete = [outcome](bool succeeded, bool cancelled, std::optional<QString> path,
                                        QNLABaseWrapper& base) {

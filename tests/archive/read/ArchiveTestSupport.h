@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <vector>
 
 /// Helpers for the archive tests: running tools that make archives, running one job to its
 /// end and reading what it left on disk.
@@ -49,7 +50,8 @@ struct Outcome {
     bool isVolumes = false;
     int parseError = 0;
     bool progressOnMainThread = true;
-    double lastProgress = 0;
+    /// Every fraction reported, in order.
+    std::vector<double> progress;
 };
 
 /// Runs one extraction and waits (running the event loop) for its completion.

@@ -1,4 +1,4 @@
-// The job around the decoding: passwords, result names, stopping, volumes and the worker.
+// The job around the decoding: passwords, result names, stopping, progress, volumes and the worker.
 #include "tests/archive/read/ArchiveTestSupport.h"
 #include "tests/support/TestSession.h"
 
@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QThread>
+#include <algorithm>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -272,6 +273,24 @@ TEST(Worker, AKilledWorkerFailsThatJobAlone) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(*otherResult, std::optional<bool>(true));
     EXPECT_EQ(entriesOf(other), QStringList{QStringLiteral("a.txt")});
+}
+
+TEST(Progress, ASevenZipGoesByTheDataDecoded) {
+    // Zeros shrink a thousandfold in a 7z: measured against the archive's size, progress would
+    // be whole once the first megabyte was decoded.
+    const QString dir = TestSession::instance().makeFolder(QStringLiteral("progress"));
+    ASSERT_TRUE(
+        sh(dir, QStringLiteral("head -c 67108864 /dev/zero > zeros.bin && 7zz a z.7z zeros.bin >/dev/null && "
+                               "rm zeros.bin")));
+    const QString out = dir + QStringLiteral("/out");
+    QDir().mkpath(out);
+    const Outcome outcome = extract({dir + QStringLiteral("/z.7z"), out, {}, std::nullopt, false});
+    ASSERT_TRUE(outcome.succeeded);
+    EXPECT_EQ(QFileInfo(out + QStringLiteral("/zeros.bin")).size(), 67108864);
+    ASSERT_GE(outcome.progress.size(), 2u);
+    EXPECT_LT(outcome.progress.front(), 0.1);
+    EXPECT_TRUE(std::is_sorted(outcome.progress.begin(), outcome.progress.end()));
+    EXPECT_EQ(outcome.progress.back(), 1.0);
 }
 
 struct VolumeCase {
