@@ -1,6 +1,7 @@
 #include "app/Preview/ArchivePreviewViewController.h"
 
 #include "app/Common/Operations/QNExtractionRequest.h"
+#include "app/Common/Passwords/OffMainThread.h"
 #include "app/Common/Settings/LocalizedString.h"
 #include "app/Common/Settings/QNDefaults.h"
 #include "app/Common/Support/QNUtil.h"
@@ -519,15 +520,32 @@ void ArchivePreviewViewController::beginExtractAll() {
 void ArchivePreviewViewController::extractAll(const std::optional<QUrl>& folder) {
     if (!folder || !m_previewFile || !m_previewFile->fileObject)
         return;
+    if (m_passwords->memory() != PasswordMemory::book) {
+        startExtractAll(*folder, {});
+        return;
+    }
+    // The book's key comes from the keychain, which may wait for a prompt: the book is read on
+    // the keychain's thread, and the job starts here once it has been read.
+    passwords::offMainThread(
+        this, [archive = *m_previewFile] { return QNExtractionRequest::BookReading::read({archive}); },
+        [this, folder = *folder](const QNExtractionRequest::BookReading& book) {
+            startExtractAll(folder, book);
+        });
+}
+
+void ArchivePreviewViewController::startExtractAll(const QUrl& folder,
+                                                   const QNExtractionRequest::BookReading& book) {
+    if (!m_previewFile || !m_previewFile->fileObject)
+        return;
     auto wrapper = QNLAWrapper::create();
     wrapper->setDelegate(m_passwords->responder());
     wrapper->setArchiveTag(0);
     wrapper->setArchiveObject(*m_previewFile);
     // The password that opened the archive in this window goes first, so nobody is asked again.
-    const bool book = m_passwords->memory() == PasswordMemory::book;
     const QNExtractionRequest request = QNExtractionRequest::make(
-        *m_previewFile, folder->toLocalFile(), book ? QNExtractionRequest::bookPasswords() : QStringList(),
-        book ? QNExtractionRequest::Book::use : QNExtractionRequest::Book::none,
+        *m_previewFile, folder.toLocalFile(), book,
+        m_passwords->memory() == PasswordMemory::book ? QNExtractionRequest::Book::use
+                                                      : QNExtractionRequest::Book::none,
         m_passwords->openedPassword());
 
     // Cancel stops the job; the sheet goes when the job has ended.
@@ -559,8 +577,8 @@ void ArchivePreviewViewController::extractAllCompleted(const QNExtractionRequest
     if (cancelled)
         return;
     const bool done = succeeded && resultPath;
-    if (const auto bookkeeping = request.passwordBookkeeping(done, wrapper))
-        bookkeeping();
+    if (auto bookkeeping = request.passwordBookkeeping(done, wrapper))
+        passwords::offMainThread(std::move(bookkeeping));
     if (done) {
         const auto pwd = wrapper.inputPwdStruct();
         m_passwords->extractAllSucceeded(pwd ? pwd->password : std::nullopt);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Common/Operations/QNExtractionRequest.h"
 #include "app/Common/Operations/QNFile.h"
 #include "app/Preview/FileFilterOptions.h"
 #include "app/Preview/PreviewPasswords.h"
@@ -22,7 +23,6 @@ class QLineEdit;
 class QMenu;
 class QAction;
 class QMimeData;
-struct QNExtractionRequest;
 class QProgressBar;
 class QSplitter;
 namespace platform {
@@ -151,6 +151,7 @@ protected:
 private:
     void setUpPreviewView();
     void showPreview();
+    void startExtractAll(const QUrl& folder, const QNExtractionRequest::BookReading& book);
     void extractAllCompleted(const QNExtractionRequest& request, bool succeeded, bool cancelled,
                              std::optional<QString> resultPath, QNLABaseWrapper& wrapper);
     void copyIntoFolder(const Item::Ptr& entry, const QUrl& folder,

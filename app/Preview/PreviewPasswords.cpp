@@ -1,6 +1,7 @@
 #include "app/Preview/PreviewPasswords.h"
 
 #include "app/Common/Operations/QNExtractionRequest.h"
+#include "app/Common/Passwords/OffMainThread.h"
 #include "app/Common/Passwords/QNPasswordManager.h"
 #include "app/Common/Settings/QNDefaults.h"
 #include "app/Preview/PreviewPasswordResponder.h"
@@ -58,7 +59,9 @@ void PreviewPasswords::entryExtractionSucceeded() {
     if (m_memory == Memory::book && m_archive && m_isPreviewNeedPassword && !m_isPreviewPasswordError &&
         m_passwordReadFromPreviewLoad && !m_passwordReadFromPreviewLoad->isEmpty() &&
         QNDefaults::boolean(QStringLiteral("kRememberUnarchivePassword"), false))
-        QNExtractionRequest::rememberPassword(*m_archive, *m_passwordReadFromPreviewLoad);
+        passwords::offMainThread([archive = *m_archive, password = *m_passwordReadFromPreviewLoad] {
+            QNExtractionRequest::rememberPassword(archive, password);
+        });
     noteOpened();
 }
 
@@ -105,11 +108,28 @@ void PreviewPasswords::lookUpOrPromptPassword(std::function<void(QString)> reply
         reply(*m_openedPassword);
         return;
     }
-    const auto& file = *m_archive->fileObject;
-    std::optional<QString> saved;
-    if (m_memory == Memory::book)
-        if (const auto item = QNPasswordManager::shared().stack().fetchPasswordItem(file.name(), file.size()))
-            saved = item->password();
+    if (m_memory != Memory::book) {
+        offerOrAsk(std::nullopt, std::move(reply));
+        return;
+    }
+    // The book's key comes from the keychain, which may wait for a prompt: it is read there.
+    const platform::LocalFile& file = *m_archive->fileObject;
+    passwords::offMainThread(
+        this,
+        [name = file.name(), size = file.size()] {
+            return QNPasswordManager::shared().retrievePasswordMatching(name, size);
+        },
+        [this, reply = std::move(reply)](const std::optional<QString>& saved) mutable {
+            offerOrAsk(saved, std::move(reply));
+        });
+}
+
+void PreviewPasswords::offerOrAsk(const std::optional<QString>& saved, std::function<void(QString)> reply) {
+    if (!m_archive || !m_archive->fileObject || !m_view || !m_view->isVisible()) {
+        reply({});
+        return;
+    }
+    const platform::LocalFile& file = *m_archive->fileObject;
     if (saved && !saved->isEmpty() && saved != m_openedPassword) {
         if (m_bookPasswordOffered != saved) {
             m_bookPasswordOffered = saved;
@@ -145,5 +165,6 @@ void PreviewPasswords::passwordWasWrong() {
 
 void PreviewPasswords::forgetBookPassword() {
     if (m_memory == Memory::book && m_archive)
-        QNExtractionRequest::forgetRememberedPassword(*m_archive);
+        passwords::offMainThread(
+            [archive = *m_archive] { QNExtractionRequest::forgetRememberedPassword(archive); });
 }

@@ -64,6 +64,8 @@ public:
 private:
     void answer(std::function<void(QString)> reply);
     void lookUpOrPromptPassword(std::function<void(QString)> reply);
+    /// Answers the book's password for the archive when it has not been offered yet, else asks.
+    void offerOrAsk(const std::optional<QString>& saved, std::function<void(QString)> reply);
     void passwordWasWrong();
     void forgetBookPassword();
     // A password answered in the exchange that has just succeeded opened the archive.

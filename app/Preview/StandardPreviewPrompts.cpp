@@ -1,6 +1,7 @@
 #include "app/Preview/StandardPreviewPrompts.h"
 
 #include "app/Common/Notifications/NotificationsManager.h"
+#include "app/Common/Passwords/OffMainThread.h"
 #include "app/Common/Settings/LocalizedString.h"
 #include "app/Common/Settings/QNDefaults.h"
 #include "app/Prompts/FolderPanel.h"
@@ -27,8 +28,26 @@ void StandardPreviewPrompts::askPassword(QWidget* window, const QString& fileNam
         done(std::nullopt);
         return;
     }
+    // The book's key comes from the keychain, which may wait for a prompt: the alert's passwords
+    // are read on the keychain's thread, and the alert shows once they have been read. Should the
+    // context go meanwhile, so does the question that waits for this answer.
+    passwords::offMainThread(
+        context ? context : window, [fileName, size] { return QNPasswordAlert::Book::read(fileName, size); },
+        [window = QPointer<QWidget>(window), purpose, context,
+         done = std::move(done)](const QNPasswordAlert::Book& book) mutable {
+            if (!window) {
+                done(std::nullopt);
+                return;
+            }
+            showPasswordAlert(book, window, purpose, context, std::move(done));
+        });
+}
+
+void StandardPreviewPrompts::showPasswordAlert(const QNPasswordAlert::Book& book, QWidget* window,
+                                               PasswordPurpose purpose, QObject* context,
+                                               std::function<void(std::optional<QString>)> done) {
     QNPasswordAlert* alert =
-        QNPasswordAlert::make(fileName, size,
+        QNPasswordAlert::make(book,
                               purpose == PasswordPurpose::preview ? QNPasswordAlertPurpose::preview
                                                                   : QNPasswordAlertPurpose::extract,
                               window);

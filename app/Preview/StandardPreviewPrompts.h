@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Preview/PreviewPrompts.h"
+#include "app/Prompts/QNPasswordAlert.h"
 
 /// The preview's prompts: the application's password alert and error alerts, a folder dialog as
 /// a sheet, and the desktop's notifications.
@@ -21,4 +22,9 @@ public:
     /// "Error.Password".
     QString passwordFailureText() const override;
     void extractionFinished(bool succeeded, const QString& path) override;
+
+private:
+    static void showPasswordAlert(const QNPasswordAlert::Book& book, QWidget* window, PasswordPurpose purpose,
+                                  QObject* context,
+                                  std::function<void(std::optional<QString> password)> done);
 };

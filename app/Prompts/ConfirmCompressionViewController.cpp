@@ -1,8 +1,8 @@
 #include "app/Prompts/ConfirmCompressionViewController.h"
 
+#include "app/Common/Passwords/OffMainThread.h"
 #include "app/Common/Passwords/QNCompressionPasswordStore.h"
 #include "app/Common/Passwords/QNPasswordManager.h"
-#include "app/Common/Passwords/SerialThread.h"
 #include "app/Common/Settings/LocalizedString.h"
 #include "app/Common/Settings/QNDefaults.h"
 #include "app/Common/Support/QNBookMarkCacher.h"
@@ -15,7 +15,6 @@
 #include "platform/widgets/Sheet.h"
 #include "ui_ConfirmCompressionViewController.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
@@ -23,6 +22,7 @@
 #include <QPointer>
 #include <QUrl>
 #include <algorithm>
+#include <utility>
 
 ConfirmCompressionViewController::ConfirmCompressionViewController(QList<QNFile> fileItems, QWidget* parent)
     : QDialog(parent)
@@ -122,18 +122,14 @@ void ConfirmCompressionViewController::viewDidLoad() {
     const bool useDefault = QNDefaults::boolean(QStringLiteral("EnablePassword"), false);
     m_readingDefaultPassword = useDefault;
     updateSavePath();
-    passwords::keychainThread().perform(
-        [sheet = QPointer<ConfirmCompressionViewController>(this), useDefault] {
-            const QString stored = useDefault ? QNCompressionPasswordStore().load() : QString();
-            const QStringList recent = QNPasswordManager::shared().retrieveCompressPassword();
-            if (QCoreApplication* application = QCoreApplication::instance())
-                QMetaObject::invokeMethod(
-                    application,
-                    [sheet, stored, recent] {
-                        if (sheet)
-                            sheet->showStoredPasswords(stored, recent);
-                    },
-                    Qt::QueuedConnection);
+    passwords::offMainThread(
+        this,
+        [useDefault] {
+            return std::pair(useDefault ? QNCompressionPasswordStore().load() : QString(),
+                             QNPasswordManager::shared().retrieveCompressPassword());
+        },
+        [this](const std::pair<QString, QStringList>& read) {
+            showStoredPasswords(read.first, read.second);
         });
 
     m_ui->compressLevelSlider->setRange(CompressionOptions::minimumLevel, CompressionOptions::maximumLevel);

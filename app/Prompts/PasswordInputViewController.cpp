@@ -1,6 +1,5 @@
 #include "app/Prompts/PasswordInputViewController.h"
 
-#include "app/Common/Passwords/QNPasswordManager.h"
 #include "app/Common/Settings/LocalizedString.h"
 #include "app/Controls/BundleResources.h"
 #include "app/Controls/QNRoundTexuredButton.h"
@@ -11,11 +10,13 @@
 #include <QStringListModel>
 
 PasswordInputViewController::PasswordInputViewController(
-    std::optional<QNFile> fileItem, QWidget* parent, std::function<QStringList(const QStringList&)> untried)
+    std::optional<QNFile> fileItem, QStringList pwNotes, QWidget* parent,
+    std::function<QStringList(const QStringList&)> untried)
     : QDialog(parent)
     , m_ui(std::make_unique<Ui::PasswordInputViewController>())
     , m_fileItem(std::move(fileItem))
-    , m_untried(std::move(untried)) {
+    , m_untried(std::move(untried))
+    , m_pwNotes(std::move(pwNotes)) {
     controls::loadBundleResources();
     m_ui->setupUi(this);
     viewDidLoad();
@@ -55,7 +56,6 @@ void PasswordInputViewController::viewDidLoad() {
         localizedString(QStringLiteral("PasswordInputViewController.passwordComboBox.placeholderString")));
     m_entry->setFocus();
 
-    m_pwNotes = QNPasswordManager::shared().retrievePasswordNotes();
     // The job tries the book before it asks, so offering the same passwords again would only
     // fail once more.
     m_untriedNotes = m_untried ? m_untried(m_pwNotes) : m_pwNotes;

@@ -28,10 +28,12 @@ class PasswordInputViewController;
 class PasswordInputViewController : public QDialog {
     Q_OBJECT
 public:
-    /// `untried` picks, from the password book, the passwords that the asking job has not tried
-    /// yet; without it every one counts as untried.
-    explicit PasswordInputViewController(std::optional<QNFile> fileItem, QWidget* parent = nullptr,
-                                         std::function<QStringList(const QStringList& book)> untried = {});
+    /// `pwNotes` is the password book, read by the asking thread, since the book's key may wait
+    /// for a keyring prompt. `untried` picks from it the passwords that the asking job has not
+    /// tried yet; without it every one counts as untried.
+    PasswordInputViewController(std::optional<QNFile> fileItem, QStringList pwNotes,
+                                QWidget* parent = nullptr,
+                                std::function<QStringList(const QStringList& book)> untried = {});
     ~PasswordInputViewController() override;
 
     /// Called by the cancel and the confirm button.

@@ -6,6 +6,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class QNLAWrapper;
@@ -30,7 +31,9 @@ public:
 
     /// Presents the sheet for a question, on the main thread; the sheet settles the question
     /// when it is answered or goes away. Without a presenter in a shown window it is cancelled.
-    /// `untried` picks the book passwords that the asking job has not tried.
+    /// `book` is the password book; `untried` picks those of its passwords that the asking job
+    /// has not tried.
     static void present(const PasswordQuestion::Ptr& question, const QNFile& file, QWidget* presenter,
+                        const QStringList& book,
                         std::function<QStringList(const QStringList& book)> untried = {});
 };

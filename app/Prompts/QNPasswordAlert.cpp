@@ -77,8 +77,15 @@ void QNPasswordAlert::setAccessoryView(QNPasswordView* view) {
     m_content->insertWidget(1, view);
 }
 
-QNPasswordAlert* QNPasswordAlert::make(const std::optional<QString>& fileName, qint64 size,
-                                       QNPasswordAlertPurpose purpose, QWidget* window) {
+QNPasswordAlert::Book QNPasswordAlert::Book::read(const std::optional<QString>& fileName, qint64 size) {
+    Book book;
+    book.remembered = QNPasswordManager::shared().retrievePasswords();
+    if (fileName)
+        book.archivesOwn = QNPasswordManager::shared().retrievePasswordMatching(*fileName, size);
+    return book;
+}
+
+QNPasswordAlert* QNPasswordAlert::make(const Book& book, QNPasswordAlertPurpose purpose, QWidget* window) {
     auto* alert = new QNPasswordAlert(window);
     alert->setWindowTitle(localizedString(QStringLiteral("QNPasswordAlert.Pwd.Title")));
     alert->setMessage(purpose == QNPasswordAlertPurpose::extract
@@ -90,7 +97,7 @@ QNPasswordAlert* QNPasswordAlert::make(const std::optional<QString>& fileName, q
 
     QStringList candidates;
     QSet<QString> seen;
-    for (const QString& password : QNPasswordManager::shared().retrievePasswords()) {
+    for (const QString& password : book.remembered) {
         if (!seen.contains(password)) {
             seen.insert(password);
             candidates << password;
@@ -99,13 +106,11 @@ QNPasswordAlert* QNPasswordAlert::make(const std::optional<QString>& fileName, q
     view->setCandidatePasswords(candidates);
 
     bool selected = false;
-    if (fileName) {
-        if (const auto remembered = QNPasswordManager::shared().retrievePasswordMatching(*fileName, size)) {
-            const qsizetype index = candidates.indexOf(*remembered);
-            if (index >= 0) {
-                view->pwdComboBox()->setCurrentIndex(int(index));
-                selected = true;
-            }
+    if (book.archivesOwn) {
+        const qsizetype index = candidates.indexOf(*book.archivesOwn);
+        if (index >= 0) {
+            view->pwdComboBox()->setCurrentIndex(int(index));
+            selected = true;
         }
     }
     if (!selected)

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 
@@ -22,9 +23,18 @@ enum class QNPasswordAlertPurpose { preview, extract };
 class QNPasswordAlert : public QDialog {
     Q_OBJECT
 public:
-    /// The alert for the archive of that name and size, a child of the window; main thread.
-    static QNPasswordAlert* make(const std::optional<QString>& fileName, qint64 size,
-                                 QNPasswordAlertPurpose purpose, QWidget* window);
+    /// What the alert offers from the password book for an archive: every remembered archive
+    /// password, oldest first, and the one remembered for this archive.
+    struct Book {
+        QStringList remembered;
+        std::optional<QString> archivesOwn;
+        /// Reads them for the archive of that name and size, none without a name. The book's key
+        /// comes from the keychain, which may wait for a prompt: never on the main thread.
+        static Book read(const std::optional<QString>& fileName, qint64 size);
+    };
+
+    /// The alert offering what `book` holds, a child of the window; main thread.
+    static QNPasswordAlert* make(const Book& book, QNPasswordAlertPurpose purpose, QWidget* window);
 
     /// The accessory, or none when it could not be made.
     QNPasswordView* accessoryView() const { return m_accessory; }

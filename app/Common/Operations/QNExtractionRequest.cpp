@@ -38,21 +38,38 @@ void QNExtractionRequest::forgetRememberedPassword(const QNFile& archive) {
     });
 }
 
-QStringList QNExtractionRequest::bookPasswords() {
-    return QNPasswordManager::shared().retrievePasswordNotes();
+QNExtractionRequest::BookReading QNExtractionRequest::BookReading::read(const QList<QNFile>& archives) {
+    BookReading reading;
+    QNPasswordManager& manager = QNPasswordManager::shared();
+    reading.passwords = manager.retrievePasswordNotes();
+    for (const QNFile& archive : archives) {
+        if (!archive.fileObject)
+            continue;
+        const QString name = archive.fileObject->name();
+        const qint64 size = archive.fileObject->size();
+        if (const auto password = manager.retrievePasswordMatching(name, size))
+            reading.remembered.insert({name, size}, *password);
+    }
+    return reading;
+}
+
+std::optional<QString> QNExtractionRequest::BookReading::rememberedFor(const QNFile& archive) const {
+    if (!archive.fileObject)
+        return std::nullopt;
+    const auto found = remembered.constFind({archive.fileObject->name(), archive.fileObject->size()});
+    return found == remembered.cend() ? std::nullopt : std::optional<QString>(*found);
 }
 
 QNExtractionRequest QNExtractionRequest::make(const QNFile& archive, const QString& destination,
-                                              const QStringList& bookPasswords, Book book,
+                                              const BookReading& book, Book use,
                                               std::optional<QString> opened) {
     QNExtractionRequest request;
     request.qnFile = archive;
     request.desDir = destination;
-    request.book = book;
-    if (book == Book::use && archive.fileObject) {
-        request.matchedPassword = QNPasswordManager::shared().retrievePasswordMatching(
-            archive.fileObject->name(), archive.fileObject->size());
-        request.allSavedPasswords = bookPasswords;
+    request.book = use;
+    if (use == Book::use && archive.fileObject) {
+        request.matchedPassword = book.rememberedFor(archive);
+        request.allSavedPasswords = book.passwords;
     }
     if (opened && !opened->isEmpty())
         request.openedPassword = std::move(opened);

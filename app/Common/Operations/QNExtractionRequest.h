@@ -3,7 +3,9 @@
 #include "app/Common/Operations/QNFile.h"
 #include "archive/QNLAWrapper.h"
 
+#include <QHash>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -32,12 +34,21 @@ struct QNExtractionRequest {
     bool unlinkOnSuccess = false;
     Book book = Book::use;
 
-    /// The passwords of the password book; read once for a run of extractions, so that a
-    /// password saved while its jobs wait is not tried by them.
-    static QStringList bookPasswords();
-    /// The request for an archive, with the settings as they are now.
+    /// What the password book holds for a run of extractions: its passwords, and the password
+    /// remembered for each archive. Read once for the run, so that a password saved while its
+    /// jobs wait is not tried by them. Reading may wait for a keyring prompt: never on the main
+    /// thread.
+    struct BookReading {
+        QStringList passwords;
+        QHash<QPair<QString, qint64>, QString> remembered;
+
+        static BookReading read(const QList<QNFile>& archives);
+        std::optional<QString> rememberedFor(const QNFile& archive) const;
+    };
+    /// The request for an archive, with the settings as they are now; `book` is what the
+    /// password book held (nothing of it is used with Book::none).
     static QNExtractionRequest make(const QNFile& archive, const QString& destination,
-                                    const QStringList& bookPasswords, Book book = Book::use,
+                                    const BookReading& book, Book use = Book::use,
                                     std::optional<QString> opened = std::nullopt);
 
     QNLAUnarchiveRequest libraryRequest() const;

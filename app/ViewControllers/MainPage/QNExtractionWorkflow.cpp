@@ -4,6 +4,7 @@
 #include "app/Common/Operations/QNAsyncExtractionOperation.h"
 #include "app/Common/Operations/QNExtractionRequest.h"
 #include "app/Common/Operations/QNOperationQueueManager.h"
+#include "app/Common/Passwords/OffMainThread.h"
 #include "app/Common/Settings/LocalizedString.h"
 #include "app/Common/Settings/QNDefaults.h"
 #include "app/Common/Support/AppLogger.h"
@@ -133,11 +134,24 @@ void QNExtractionWorkflow::extractionFolderChosen(const std::optional<QUrl>& fol
 }
 
 void QNExtractionWorkflow::batchExtract(const QList<QNFile>& files, const QUrl& destination) {
-    const QStringList saved = QNExtractionRequest::bookPasswords();
+    // The book's key comes from the keychain, which may wait for a prompt: the book is read on
+    // the keychain's thread, and the jobs are queued here once it has been read.
+    passwords::offMainThread(
+        this, [files] { return QNExtractionRequest::BookReading::read(files); },
+        [this, files, destination](const QNExtractionRequest::BookReading& book) {
+            queueExtractions(files, destination, book);
+        });
+}
+
+void QNExtractionWorkflow::queueExtractions(const QList<QNFile>& files, const QUrl& destination,
+                                            const QNExtractionRequest::BookReading& book) {
     QPointer<QNExtractionWorkflow> self(this);
     for (const QNFile& file : files) {
+        // A row removed while the book was read has no job to start.
+        if (!indexOfFile(file.fileObject->hash()))
+            continue;
         QNAsyncExtractionOperation::Parameters parameters;
-        parameters.request = QNExtractionRequest::make(file, destination.toLocalFile(), saved);
+        parameters.request = QNExtractionRequest::make(file, destination.toLocalFile(), book);
         parameters.isPartOfVolume = file.isPartOfVolume;
         parameters.delegate = m_delegate;
         const QNExtractionRequest request = parameters.request;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Common/Operations/QNExtractionRequest.h"
 #include "app/Common/Operations/QNFile.h"
 
 #include <QList>
@@ -11,7 +12,6 @@
 #include <optional>
 
 class QNAfterExtractionSteps;
-struct QNExtractionRequest;
 class QNLABaseWrapper;
 class QNLAWrapperDelegate;
 class QNViewController;
@@ -41,6 +41,8 @@ public:
     QNAfterExtractionSteps* afterExtractionSteps() const { return m_afterSteps; }
 
 private:
+    void queueExtractions(const QList<QNFile>& files, const QUrl& destination,
+                          const QNExtractionRequest::BookReading& book);
     void extractionFolderChosen(const std::optional<QUrl>& folder, const QList<QNFile>& files);
     void setRow(int row, QNFileActionStatus status, double progress, std::optional<QString> resultPath = {});
     void handleExtractResult(bool succeeded, bool cancelled, const std::optional<QString>& resultPath,

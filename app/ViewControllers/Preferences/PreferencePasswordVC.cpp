@@ -1,8 +1,8 @@
 #include "app/ViewControllers/Preferences/PreferencePasswordVC.h"
 
+#include "app/Common/Passwords/OffMainThread.h"
 #include "app/Common/Passwords/QNCompressionPasswordStore.h"
 #include "app/Common/Passwords/QNCoreDataStack.h"
-#include "app/Common/Passwords/SerialThread.h"
 #include "app/Common/Settings/LocalizedString.h"
 #include "app/Common/Settings/QNDefaults.h"
 #include "app/Common/Support/NotificationNames.h"
@@ -10,11 +10,9 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/widgets/Sheet.h"
 
-#include <QCoreApplication>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLineEdit>
-#include <QPointer>
 #include <algorithm>
 #include <ranges>
 
@@ -63,18 +61,10 @@ std::function<std::shared_ptr<QNCoreDataStack>()> PreferencePasswordVC::stackSou
 void PreferencePasswordVC::offMainThread(std::function<void()> work, std::function<void()> done) {
     // The keychain may wait for a prompt: every call to it, and to the book it seals, runs
     // there, in order, so the window keeps answering meanwhile.
-    passwords::keychainThread().perform(
-        [work = std::move(work), done = std::move(done), tab = QPointer<PreferencePasswordVC>(this)] {
-            work();
-            if (QCoreApplication* application = QCoreApplication::instance(); done && application)
-                QMetaObject::invokeMethod(
-                    application,
-                    [tab, done] {
-                        if (tab)
-                            done();
-                    },
-                    Qt::QueuedConnection);
-        });
+    if (done)
+        passwords::offMainThread(this, std::move(work), std::move(done));
+    else
+        passwords::offMainThread(std::move(work));
 }
 
 void PreferencePasswordVC::viewDidLoad() {

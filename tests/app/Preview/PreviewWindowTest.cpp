@@ -1,7 +1,9 @@
 // The preview window over real archives: listing, search and filter through the toolbar and
 // the popover, the viewer pane, passwords, extract all and selected, drag data, and closing
 // in the middle of a job.
+#include "app/Common/Passwords/PasswordStore.h"
 #include "app/Common/Passwords/QNPasswordManager.h"
+#include "app/Common/Passwords/SerialThread.h"
 #include "app/Common/Settings/QNDefaults.h"
 #include "app/Controls/ExtractAllButton.h"
 #include "app/Controls/ExtractSelectedButton.h"
@@ -24,6 +26,8 @@
 #include "tests/platform/QtPrinters.h"
 #include "tests/support/BusPeer.h"
 #include "tests/support/FileManagerPeer.h"
+#include "tests/support/KeyringPrompter.h"
+#include "tests/support/LoopLateness.h"
 #include "tests/support/TestSession.h"
 
 #include <QApplication>
@@ -65,6 +69,11 @@ public:
         finished.append((succeeded ? QStringLiteral("ok:") : QStringLiteral("failed:")) + path);
     }
 };
+
+// The preview writes the password book on the keychain's thread; this waits for what it was given.
+void bookWritten() {
+    passwords::keychainThread().performAndWait([] {});
+}
 
 QString readAll(const QString& path) {
     QFile file(path);
@@ -425,6 +434,7 @@ TEST_F(PreviewWindowTest, AStaleBookPasswordIsForgottenAndTheUserAsked) {
     answerPassword(QStringLiteral("right one"));
     ASSERT_TRUE(waitUntil([&] { return content->preview()->kind() == platform::QuickLookView::Kind::Text; }));
     EXPECT_EQ(content->passwords()->passwordReadFromPreviewLoad(), QStringLiteral("right one"));
+    bookWritten();
     EXPECT_FALSE(
         QNPasswordManager::shared().retrievePasswordMatching(info.fileName(), info.size()).has_value());
 
@@ -542,6 +552,7 @@ TEST_F(PreviewWindowTest, ABookPasswordThatWorksIsUsedWithoutAPromptAndATypedOne
     select({QStringLiteral("top.txt")});
     answerPassword(QStringLiteral("secret"));
     ASSERT_TRUE(waitUntil([&] { return content->preview()->kind() == platform::QuickLookView::Kind::Text; }));
+    bookWritten();
     EXPECT_EQ(QNPasswordManager::shared().retrievePasswordMatching(info.fileName(), info.size()),
               QStringLiteral("secret"));
     EXPECT_TRUE(QNPasswordManager::shared().retrievePasswordNotes().contains(QStringLiteral("secret")));
@@ -554,6 +565,38 @@ TEST_F(PreviewWindowTest, ABookPasswordThatWorksIsUsedWithoutAPromptAndATypedOne
     ASSERT_TRUE(waitUntil([&] { return content->preview()->kind() == platform::QuickLookView::Kind::Text; }));
     EXPECT_EQ(content->passwords()->passwordReadFromPreviewLoad(), QStringLiteral("secret"));
     EXPECT_EQ(passwordPrompt(), nullptr);
+}
+
+TEST_F(PreviewWindowTest, TheWindowAnswersWhileTheBookWaitsForTheKeyring) {
+    ASSERT_TRUE(TestSession::instance().startKeyring());
+    const QString archive = makeArchive(folder, QStringLiteral("secret"));
+    const QFileInfo info(archive);
+    {
+        // Remembered by an earlier run, through a store of its own: this run has not read its key.
+        passwords::LoadError error;
+        QNPasswordManager earlier(
+            std::make_shared<QNCoreDataStack>(passwords::PasswordStore::load({}, error)));
+        earlier.updatePasswordWithUrl(QUrl::fromLocalFile(archive), info.fileName(), info.size(),
+                                      QStringLiteral("secret"));
+    }
+    ASSERT_TRUE(TestSession::instance().lockKeyring());
+    auto prompter = std::make_unique<KeyringPrompter>(KeyringPrompter::Answer::Never);
+    open(archive); // names are listed without a password
+
+    LoopLateness lateness;
+    select({QStringLiteral("docs/readme.txt")});
+    QTest::qWait(2000);
+    lateness.stop();
+    EXPECT_GE(prompter->prompts(), 1) << "the keyring was to be asked for the book's key";
+    EXPECT_LT(lateness.worst(), LoopLateness::frozen)
+        << "the main loop stood still for " << lateness.worst() << " ms";
+
+    // Gone, the prompter leaves the waiting read to fail: the person is asked instead.
+    prompter.reset();
+    answerPassword(QStringLiteral("secret"));
+    ASSERT_TRUE(waitUntil([&] { return content->preview()->kind() == platform::QuickLookView::Kind::Text; }));
+    bookWritten();
+    TestSession::instance().stopKeyring();
 }
 
 TEST_F(PreviewWindowTest, DecliningThePasswordLeavesThePaneAsItWas) {

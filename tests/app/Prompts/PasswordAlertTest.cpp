@@ -40,16 +40,17 @@ TEST(QNPasswordAlert, ListsEachRememberedPasswordOnceAndSelectsTheArchivesOwn) {
     auto window = prompts_test::shownWindow();
 
     std::unique_ptr<QNPasswordAlert> known(
-        QNPasswordAlert::make(QStringLiteral("b.zip"), 20, QNPasswordAlertPurpose::preview, window.get()));
+        QNPasswordAlert::make(QNPasswordAlert::Book::read(QStringLiteral("b.zip"), 20),
+                              QNPasswordAlertPurpose::preview, window.get()));
     QComboBox* list = known->accessoryView()->pwdComboBox();
     EXPECT_EQ(items(list), (QStringList{"first", "second"}));
     EXPECT_EQ(list->currentIndex(), 1);
 
     for (const auto& [name, size] :
          {std::pair{QStringLiteral("b.zip"), qint64(21)}, std::pair{QString(), qint64(0)}}) {
-        std::unique_ptr<QNPasswordAlert> unknown(
-            QNPasswordAlert::make(name.isEmpty() ? std::nullopt : std::optional(name), size,
-                                  QNPasswordAlertPurpose::extract, window.get()));
+        std::unique_ptr<QNPasswordAlert> unknown(QNPasswordAlert::make(
+            QNPasswordAlert::Book::read(name.isEmpty() ? std::nullopt : std::optional(name), size),
+            QNPasswordAlertPurpose::extract, window.get()));
         QComboBox* fresh = unknown->accessoryView()->pwdComboBox();
         EXPECT_EQ(items(fresh), (QStringList{"", "first", "second"}));
         EXPECT_EQ(fresh->currentIndex(), 0);
@@ -82,8 +83,9 @@ TEST(QNPasswordAlert, AnswersTheTextOrStopsThePreview) {
             window = prompts_test::shownWindow();
         auto preview = QNLAPreviewWrapper::create();
         auto answer = Question<QString>::create(QStringLiteral("cancelled"));
-        QNPasswordAlert* alert = QNPasswordAlert::make(QStringLiteral("new.zip"), 1,
-                                                       QNPasswordAlertPurpose::preview, window.get());
+        QNPasswordAlert* alert =
+            QNPasswordAlert::make(QNPasswordAlert::Book::read(QStringLiteral("new.zip"), 1),
+                                  QNPasswordAlertPurpose::preview, window.get());
         platform::Sheet::present(alert, window.get(), [preview, answer, alert](int response) {
             handlePasswordAlertResponse(response, preview, answer, alert);
         });
@@ -111,7 +113,7 @@ TEST(QNPasswordAlert, BothPromptsShowAndStoreTheSharedRememberSetting) {
     const QString key = QStringLiteral("kRememberUnarchivePassword");
     QNDefaults::set(true, key);
     QNPasswordView view;
-    PasswordInputViewController sheet(std::nullopt);
+    PasswordInputViewController sheet(std::nullopt, {});
     std::optional<bool> handled;
     view.checkboxHandler = [&](bool on) { handled = on; };
     view.show();

@@ -440,9 +440,9 @@ TEST(PasswordSheet, RulesOfTheConfirmButtonAndOfCompletion) {
 }
 
 TEST(PasswordSheet, APlainEntryCompletesFromTheBookAndAMaskedOneNever) {
-    addToBook({QStringLiteral("Summer2024"), QStringLiteral("winter")});
     auto window = prompts_test::shownWindow();
-    PasswordInputViewController sheet(std::nullopt, window.get());
+    PasswordInputViewController sheet(std::nullopt, {QStringLiteral("Summer2024"), QStringLiteral("winter")},
+                                      window.get());
     sheet.show();
     MaskedPasswordBox* entry = entryOf(&sheet);
     QTest::keyClicks(entry, QStringLiteral("sum"));

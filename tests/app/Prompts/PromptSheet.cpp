@@ -54,15 +54,9 @@ int main(int argc, char** argv) {
             window.resize(700, 500);
             window.show();
 
-            PasswordInputViewController sheet(file, &window);
+            PasswordInputViewController sheet(file, {}, &window);
             save(&sheet, folder, QStringLiteral("password-sheet-") + suffix);
-            if (language == QStringLiteral("en") && !dark) {
-                QNCoreDataStack& stack = QNPasswordManager::shared().stack();
-                stack.backgroundContext().insert<PassowrdNote>()->setPassword(
-                    QStringLiteral("from the book"));
-                stack.saveContext();
-            }
-            PasswordInputViewController withBook(file, &window);
+            PasswordInputViewController withBook(file, {QStringLiteral("from the book")}, &window);
             save(&withBook, folder, QStringLiteral("password-sheet-book-") + suffix);
             QTest::keyClicks(withBook.findChild<QLineEdit*>(QStringLiteral("passwordEntry")),
                              QStringLiteral("typed"));
@@ -83,7 +77,8 @@ int main(int argc, char** argv) {
             save(&progress, folder, QStringLiteral("progress-sheet-") + suffix);
 
             std::unique_ptr<QNPasswordAlert> alert(
-                QNPasswordAlert::make(QStringLiteral("a.zip"), 1, QNPasswordAlertPurpose::preview, &window));
+                QNPasswordAlert::make(QNPasswordAlert::Book::read(QStringLiteral("a.zip"), 1),
+                                      QNPasswordAlertPurpose::preview, &window));
             save(alert.get(), folder, QStringLiteral("password-alert-") + suffix);
 
             showErrorAlert(QNError::extractError, &window, QUrl());

@@ -3,7 +3,9 @@
 // opened an archive or none did, and the messages of bad input, which leave the user's files as
 // they were.
 #include "app/Common/Operations/QNOperationQueueManager.h"
+#include "app/Common/Passwords/PasswordStore.h"
 #include "app/Common/Passwords/QNPasswordManager.h"
+#include "app/Common/Passwords/SerialThread.h"
 #include "app/Common/Settings/LocalizedString.h"
 #include "app/Common/Settings/QNDefaults.h"
 #include "app/Common/Support/NotificationNames.h"
@@ -21,6 +23,8 @@
 #include "app/ViewControllers/MainWindowController.h"
 #include "platform/core/NotificationCenter.h"
 #include "tests/app/ViewControllers/ViewTestSupport.h"
+#include "tests/support/KeyringPrompter.h"
+#include "tests/support/LoopLateness.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestSession.h"
 
@@ -120,6 +124,9 @@ protected:
     void extractAndWait(int row, const std::function<void(PasswordInputViewController*)>& answer = {},
                         const std::function<void()>& queued = {}) {
         page->extraction()->extractTargetFiles({list->files()[row]});
+        // The job is queued once the password book has been read on the keychain's thread.
+        passwords::keychainThread().performAndWait([] {});
+        QCoreApplication::sendPostedEvents();
         if (queued)
             queued();
         bool asked = false;
@@ -394,6 +401,39 @@ TEST_F(ExtractionOutcomesTest, AFullDiskFailsTheJobAndLeavesNoPartOfItsOutput) {
     }
     EXPECT_EQ(list->files().size(), 2) << "the failed compression's row is gone";
     EXPECT_EQ(snapshot(folder), before);
+}
+
+TEST_F(ExtractionOutcomesTest, TheWindowAnswersWhileTheBookWaitsForTheKeyring) {
+    ASSERT_TRUE(TestSession::instance().startKeyring());
+    {
+        // The book of an earlier run, through a store of its own: this run has not read its key.
+        passwords::LoadError error;
+        auto earlier = std::make_shared<QNCoreDataStack>(passwords::PasswordStore::load({}, error));
+        earlier->backgroundContext().insert<PassowrdNote>()->setPassword(QStringLiteral("from before"));
+        ASSERT_TRUE(earlier->saveContext());
+    }
+    ASSERT_TRUE(TestSession::instance().lockKeyring());
+    auto prompter = std::make_unique<KeyringPrompter>(KeyringPrompter::Answer::Never);
+    const QString folder = TestSession::instance().makeFolder(QStringLiteral("waiting"));
+    makeFile(folder, QStringLiteral("inside.txt"), "plain content");
+    ASSERT_TRUE(zip(folder, {QStringLiteral("plain.zip"), QStringLiteral("inside.txt")}));
+    const int row = listed(folder + QStringLiteral("/plain.zip"));
+
+    LoopLateness lateness;
+    page->extraction()->extractTargetFiles({list->files()[row]});
+    QTest::qWait(2000);
+    lateness.stop();
+    EXPECT_GE(prompter->prompts(), 1) << "the keyring was to be asked for the book's key";
+    EXPECT_LT(lateness.worst(), LoopLateness::frozen)
+        << "the main loop stood still for " << lateness.worst() << " ms";
+    EXPECT_FALSE(ended(row)) << "no job before the book has been read";
+
+    // Gone, the prompter leaves the waiting read to fail: the job goes on without the book.
+    prompter.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended(row); }, 30000));
+    EXPECT_EQ(status(row), QNFileActionStatus::extractingDone);
+    passwords::keychainThread().performAndWait([] {});
+    TestSession::instance().stopKeyring();
 }
 
 } // namespace
