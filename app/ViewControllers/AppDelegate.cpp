@@ -26,6 +26,7 @@
 #include "archive/QNLAPreviewWrapper.h"
 #include "platform/core/DistributedNotifications.h"
 #include "platform/core/Identifiers.h"
+#include "platform/core/Keychain.h"
 #include "platform/core/LoginItem.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Paths.h"
@@ -100,7 +101,8 @@ AppDelegate::AppDelegate(QObject* parent)
 }
 
 AppDelegate::~AppDelegate() {
-    // Bounded by the keychain's timeout, should a prompt still be open.
+    // Bounded by the keychain's timeout, should a prompt still be open; at once after a quit,
+    // which stops every wait for the keychain.
     if (m_passwordImport.joinable())
         m_passwordImport.join();
     m_preferenceWindow.reset();
@@ -191,6 +193,9 @@ void AppDelegate::applicationDidFinishLaunching(const LaunchOptions& options) {
 }
 
 void AppDelegate::applicationWillTerminate() {
+    // A keyring prompt that is still open would hold the keychain's and the import's threads,
+    // which the end of the process waits for; what they were to write stays pending.
+    platform::Keychain::stopWaiting();
     // A job cut off by the end of the process would leave its half-written output behind.
     if (m_mainWindowController)
         m_mainWindowController->qnViewController()->stopAllJobs(jobsStopPatience);

@@ -15,6 +15,7 @@
 #include <libsecret/secret.h>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -63,6 +64,23 @@ Attributes attributes(const QString& service, const QString& account) {
     return table;
 }
 
+// The calls that wait now, on any thread, and whether the process has stopped waiting for any.
+struct Waiting {
+    std::mutex mutex;
+    std::set<GCancellable*> calls;
+    bool stopped = false;
+};
+
+Waiting& waiting() {
+    static Waiting calls;
+    return calls;
+}
+
+bool stoppedWaiting() {
+    std::lock_guard lock(waiting().mutex);
+    return waiting().stopped;
+}
+
 // One call to the Secret Service: its asynchronous steps run on a main context of this thread
 // alone, and a timer cancels whatever is still waiting (a prompt nobody answers) at the deadline.
 class BoundedCall {
@@ -70,6 +88,12 @@ public:
     explicit BoundedCall(std::chrono::milliseconds timeout)
         : m_context(g_main_context_new())
         , m_cancellable(g_cancellable_new()) {
+        {
+            std::lock_guard lock(waiting().mutex);
+            waiting().calls.insert(m_cancellable.get());
+            if (waiting().stopped)
+                g_cancellable_cancel(m_cancellable.get());
+        }
         g_main_context_push_thread_default(m_context);
         m_deadline = g_timeout_source_new(guint(std::max<qint64>(1, timeout.count())));
         g_source_set_callback(
@@ -83,6 +107,10 @@ public:
         m_timeoutMs = int(std::max<qint64>(1, timeout.count()));
     }
     ~BoundedCall() {
+        {
+            std::lock_guard lock(waiting().mutex);
+            waiting().calls.erase(m_cancellable.get());
+        }
         g_source_destroy(m_deadline);
         g_source_unref(m_deadline);
         while (g_main_context_iteration(m_context, FALSE)) {
@@ -473,10 +501,22 @@ Keychain::Backend Keychain::backend() const {
     return reachableService(call) ? Backend::SecretService : Backend::File;
 }
 
+void Keychain::stopWaiting() {
+    std::lock_guard lock(waiting().mutex);
+    waiting().stopped = true;
+    for (GCancellable* call : waiting().calls)
+        g_cancellable_cancel(call);
+}
+
 Keychain::Lookup Keychain::lookup(const QString& service, const QString& account) const {
+    if (stoppedWaiting())
+        return {};
     const FallbackFile file(m_options.fallbackFolder);
     BoundedCall call(m_options.timeout);
     const GPtr<SecretService> secrets = reachableService(call);
+    // A call cut short says nothing of where the item lies: the file is no stand-in then.
+    if (stoppedWaiting())
+        return {};
     if (!secrets)
         return fileLookup(file, service, account);
     Lookup found = serviceLookup(call, secrets, service, account);
@@ -489,16 +529,25 @@ Keychain::Lookup Keychain::lookup(const QString& service, const QString& account
 
 bool Keychain::store(const QString& service, const QString& account, const QByteArray& secret,
                      const QString& label) const {
+    if (stoppedWaiting())
+        return false;
     BoundedCall call(m_options.timeout);
-    if (const GPtr<SecretService> secrets = reachableService(call))
+    const GPtr<SecretService> secrets = reachableService(call);
+    if (stoppedWaiting())
+        return false;
+    if (secrets)
         return serviceStore(call, secrets, service, account, secret, label);
     return fileStore(FallbackFile(m_options.fallbackFolder), service, account, secret);
 }
 
 bool Keychain::remove(const QString& service, const QString& account) const {
+    if (stoppedWaiting())
+        return false;
     BoundedCall call(m_options.timeout);
     const FallbackFile file(m_options.fallbackFolder);
     const GPtr<SecretService> secrets = reachableService(call);
+    if (stoppedWaiting())
+        return false;
     if (!secrets)
         return fileRemove(file, service, account);
     const bool removed = serviceRemove(call, secrets, service, account);

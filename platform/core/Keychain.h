@@ -43,6 +43,10 @@ public:
     /// True when no such item is left.
     bool remove(const QString& service, const QString& account) const;
 
+    /// Ends every call that waits, a prompt among them, as a failure, and fails every later call
+    /// at once: for a process that quits, which must not wait for a prompt nobody answers.
+    static void stopWaiting();
+
 private:
     Options m_options;
 };

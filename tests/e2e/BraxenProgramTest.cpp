@@ -5,13 +5,16 @@
 #include "app/Common/Shared/AppGroupDefaults.h"
 #include "platform/core/Paths.h"
 #include "platform/core/UsageReports.h"
+#include "tests/app/Common/Passwords/PasswordTestSupport.h"
 #include "tests/e2e/ProgramSupport.h"
+#include "tests/support/KeyringPrompter.h"
 #include "tests/support/TestSession.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QThread>
@@ -191,6 +194,29 @@ TEST_F(BraxenProgramTest, ADamagedPasswordStoreIsSetAsideAndTheLaunchGoesOn) {
     QFile log(platform::Paths::caches() + QStringLiteral("/kelvra.log"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(log.readAll().contains("The password store is damaged"));
+}
+
+TEST_F(BraxenProgramTest, QuitsAtOnceWhileAKeyringPromptIsOpen) {
+    ASSERT_TRUE(TestSession::instance().startKeyring());
+    ASSERT_TRUE(TestSession::instance().lockKeyring());
+    KeyringPrompter prompter(KeyringPrompter::Answer::Never);
+    // An earlier version's book, which the launch imports: sealing it asks the locked keyring.
+    const QString legacy = platform::Paths::applicationSupport() + QStringLiteral("/Braxen");
+    passwordtests::makeLegacyStore(legacy, {QStringLiteral("from an earlier version")});
+
+    start();
+    ASSERT_TRUE(waitFor([&] { return !findWindow(display.name()).isEmpty(); }, 20000));
+    ASSERT_TRUE(waitFor([&] { return prompter.prompts() >= 1; }, 20000))
+        << "the import was to ask the keyring";
+    QElapsedTimer quitting;
+    quitting.start();
+    app.terminate();
+    ASSERT_TRUE(app.waitForFinished(20000)) << "still running with the prompt open";
+    EXPECT_LT(quitting.elapsed(), 5000);
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+    // Nothing could be sealed, so the earlier book stays for a later launch to import.
+    EXPECT_TRUE(QFileInfo::exists(legacy + QStringLiteral("/PasswordItems.sqlite")));
+    TestSession::instance().stopKeyring();
 }
 
 TEST_F(BraxenProgramTest, StartsWithoutASessionBus) {
