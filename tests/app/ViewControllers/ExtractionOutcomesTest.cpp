@@ -40,8 +40,12 @@
 #include <QRandomGenerator>
 #include <QTest>
 #include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -86,6 +90,36 @@ public:
 
 private:
     rlimit m_saved{};
+    bool m_set = false;
+};
+
+// Makes a folder immutable while it lives: nobody, root included, can then make anything in it,
+// and the system says so when asked whether it can be written.
+class ImmutableFolder {
+public:
+    explicit ImmutableFolder(const QString& path)
+        : m_fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY)) {
+        m_set = m_fd >= 0 && setImmutable(true);
+    }
+    ~ImmutableFolder() {
+        if (m_set)
+            setImmutable(false);
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    ImmutableFolder(const ImmutableFolder&) = delete;
+    ImmutableFolder& operator=(const ImmutableFolder&) = delete;
+    bool isSet() const { return m_set; }
+
+private:
+    bool setImmutable(bool on) {
+        int flags = 0;
+        if (::ioctl(m_fd, FS_IOC_GETFLAGS, &flags) != 0)
+            return false;
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        return ::ioctl(m_fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    int m_fd;
     bool m_set = false;
 };
 
@@ -363,6 +397,36 @@ TEST_F(ExtractionOutcomesTest, AFolderThatCannotBeWrittenIsAskedForAndACancelQue
         EXPECT_EQ(shownAlert(), nullptr);
         EXPECT_EQ(snapshot(folder), before);
     }
+}
+
+TEST_F(ExtractionOutcomesTest, AChosenFolderThatStillCannotBeWrittenIsSaidSoAndQueuesNothing) {
+    const QString folder = TestSession::instance().makeFolder(QStringLiteral("chosen"));
+    makeFile(folder, QStringLiteral("inside.txt"));
+    ASSERT_TRUE(zip(folder, {QStringLiteral("report.zip"), QStringLiteral("inside.txt")}));
+    const QString blocked = makeFile(folder, QStringLiteral("plain")) + QStringLiteral("/out");
+    QNDefaults::set(blocked, QStringLiteral("FilesExtractFolder"));
+    const QString chosen = TestSession::instance().makeFolder(QStringLiteral("read-only"));
+    ImmutableFolder readOnly(chosen);
+    ASSERT_TRUE(readOnly.isSet()) << "the test's folders lie on a file system without immutable folders";
+    const auto before = snapshot(folder);
+    const int row = listed(folder + QStringLiteral("/report.zip"));
+    hideHUD(page);
+
+    page->extraction()->extractTargetFiles({list->files()[row]});
+    auto* panel = window->findChild<QFileDialog*>(QStringLiteral("openPanel"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel && panel->isVisible(); }, 5000));
+    panel->setDirectory(chosen);
+    panel->selectFile(chosen);
+    static_cast<QDialog*>(panel)->accept(); // as its confirm button does
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return toastTexts(page).contains(localizedString(QStringLiteral("Error.NoWritePermission")));
+    })) << toastTexts(page).join(QLatin1Char('|')).toStdString();
+    QTest::qWait(50);
+    EXPECT_EQ(page->operationQueueManager().actionQueue().operationCount(), 0);
+    EXPECT_EQ(status(row), QNFileActionStatus::readyToPreview);
+    EXPECT_EQ(shownAlert(), nullptr);
+    EXPECT_TRUE(entriesOf(chosen).isEmpty());
+    EXPECT_EQ(snapshot(folder), before);
 }
 
 TEST_F(ExtractionOutcomesTest, AFullDiskFailsTheJobAndLeavesNoPartOfItsOutput) {
