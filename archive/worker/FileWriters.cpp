@@ -13,6 +13,24 @@ namespace {
 constexpr std::size_t holdLimit = 4u << 20;
 // The data of the queued files; reading waits while the queue holds more.
 constexpr std::size_t queueLimit = 32u << 20;
+// A sleeping writer is woken for a batch of files, not for each one: waking a thread costs the
+// reading thread more than a small file takes to write.
+constexpr std::size_t batchFiles = 16;
+constexpr std::size_t batchBytes = 1u << 20;
+
+// The keys of a path: those of the folders above it, then its own, each as joinPath gives it.
+std::vector<std::string> keysOf(const EntryPath& path) {
+    std::vector<std::string> keys;
+    keys.reserve(path.size());
+    std::string key;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        if (i)
+            key.push_back('/');
+        key += path[i];
+        keys.push_back(key);
+    }
+    return keys;
+}
 
 unsigned writerThreads() {
     return std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
@@ -73,6 +91,7 @@ bool FileWriters::File::extend(std::int64_t size) {
 }
 
 bool FileWriters::File::goDirect() {
+    m_owner->settle(m_path);
     m_fd = m_owner->m_writer.createFile(m_path);
     m_valid = m_fd.valid() && (m_data.empty() || writeAll(m_fd.get(), m_data.data(), m_data.size()));
     std::vector<char>().swap(m_data);
@@ -80,7 +99,7 @@ bool FileWriters::File::goDirect() {
 }
 
 FileWriters::File FileWriters::begin(const EntryPath& path) {
-    settle(path);
+    // A file held until it is whole meets the files before it only when it is queued.
     File file;
     file.m_owner = this;
     file.m_path = path;
@@ -92,17 +111,22 @@ bool FileWriters::finish(File file, mode_t mode, std::optional<timespec> mtime) 
         return m_writer.finishFile(std::move(file.m_fd), mode, mtime);
     if (!file.m_valid)
         return false;
-    Task task{file.m_path, joinPath(file.m_path), std::move(file.m_data), mode, mtime};
+    // The keys are made before the lock is taken, which the writers share.
+    Task task{file.m_path, keysOf(file.m_path), std::move(file.m_data), mode, mtime};
     {
         std::unique_lock lock(m_mutex);
         if (m_threads.empty()) {
             for (unsigned i = 0; i < writerThreads(); ++i)
                 m_threads.emplace_back([this] { work(); });
         }
-        waitFor(lock, [&] { return m_queue.empty() || m_queuedBytes + task.data.size() <= queueLimit; });
-        track(task.key, task.path, 1);
+        waitFor(lock, [&] {
+            return (m_queue.empty() || m_queuedBytes + task.data.size() <= queueLimit) && !meets(task.keys);
+        });
+        track(task.keys, 1);
         m_queuedBytes += task.data.size();
         m_queue.push_back(std::move(task));
+        if (m_queue.size() < batchFiles && m_queuedBytes < batchBytes)
+            return true;
     }
     m_work.notify_one();
     return true;
@@ -112,12 +136,19 @@ void FileWriters::discard(File file) {
     if (file.m_fd.valid()) {
         file.m_fd.reset();
         m_writer.removeEntry(file.m_path);
+    } else {
+        // The caller may remove what lies at the path, which a queued file of its name must not meet.
+        settle(file.m_path);
     }
 }
 
 void FileWriters::settle(const EntryPath& path) {
+    // Only this thread queues files, so none queued or running is none to meet.
+    if (m_tracked.load(std::memory_order_acquire) == 0)
+        return;
+    const std::vector<std::string> keys = keysOf(path);
     std::unique_lock lock(m_mutex);
-    waitFor(lock, [&] { return !meets(path); });
+    waitFor(lock, [&] { return !meets(keys); });
 }
 
 void FileWriters::wait() {
@@ -126,42 +157,50 @@ void FileWriters::wait() {
 }
 
 template <typename Done>
-void FileWriters::waitFor(std::unique_lock<std::mutex>& lock, Done&& done) {
+void FileWriters::waitFor(std::unique_lock<BriefMutex>& lock, Done&& done) {
+    if (done())
+        return;
+    // Files short of a batch may be waiting for a writer.
+    if (!m_queue.empty())
+        m_work.notify_all();
     ++m_waiting;
     m_ended.wait(lock, done);
     --m_waiting;
 }
 
 bool FileWriters::damaged() const {
-    std::lock_guard lock(m_mutex);
-    return m_damaged;
+    return m_damaged.load(std::memory_order_acquire);
 }
 
 bool FileWriters::refused() const {
-    std::lock_guard lock(m_mutex);
-    return m_refused;
+    return m_refused.load(std::memory_order_acquire);
 }
 
-bool FileWriters::meets(const EntryPath& path) const {
-    if (m_files.empty())
+bool FileWriters::meets(const std::vector<std::string>& keys) const {
+    if (m_files.empty() || keys.empty())
         return false;
-    const std::string key = joinPath(path);
-    if (m_files.count(key) || m_folders.count(key))
+    if (m_files.count(keys.back()) || m_folders.count(keys.back()))
         return true;
-    for (std::size_t n = 1; n < path.size(); ++n)
-        if (m_files.count(joinPath(path, n)))
+    for (std::size_t n = 0; n + 1 < keys.size(); ++n)
+        if (m_files.count(keys[n]))
             return true;
     return false;
 }
 
-void FileWriters::track(const std::string& key, const EntryPath& path, int step) {
-    auto count = [step](std::map<std::string, int>& map, const std::string& name) {
-        if ((map[name] += step) == 0)
-            map.erase(name);
+void FileWriters::track(const std::vector<std::string>& keys, int step) {
+    auto count = [step](std::unordered_map<std::string, int>& map, const std::string& name) {
+        if (step > 0)
+            map[name] += step;
+        else if (auto found = map.find(name); found != map.end() && (found->second += step) == 0)
+            map.erase(found);
     };
-    count(m_files, key);
-    for (std::size_t n = 1; n < path.size(); ++n)
-        count(m_folders, joinPath(path, n));
+    count(m_files, keys.back());
+    for (std::size_t n = 0; n + 1 < keys.size(); ++n)
+        count(m_folders, keys[n]);
+    if (step > 0)
+        m_tracked.fetch_add(1, std::memory_order_release);
+    else
+        m_tracked.fetch_sub(1, std::memory_order_release);
 }
 
 void FileWriters::work() {
@@ -174,7 +213,7 @@ void FileWriters::work() {
         m_queue.pop_front();
         m_queuedBytes -= task.data.size();
         ++m_running;
-        const bool skip = m_refused;
+        const bool skip = m_refused.load(std::memory_order_relaxed);
         if (m_waiting)
             m_ended.notify_all();
         lock.unlock();
@@ -182,7 +221,7 @@ void FileWriters::work() {
             run(task);
         lock.lock();
         --m_running;
-        track(task.key, task.path, -1);
+        track(task.keys, -1);
         if (m_waiting)
             m_ended.notify_all();
     }
@@ -206,9 +245,8 @@ void FileWriters::run(Task& task) {
     if (ok)
         return;
     m_writer.removeEntry(task.path);
-    const bool goOn = m_onFailure == OnFailure::Ask && m_job.askContinue(task.key, reason);
-    std::lock_guard lock(m_mutex);
-    (goOn ? m_damaged : m_refused) = true;
+    const bool goOn = m_onFailure == OnFailure::Ask && m_job.askContinue(task.keys.back(), reason);
+    (goOn ? m_damaged : m_refused).store(true, std::memory_order_release);
 }
 
 } // namespace worker
