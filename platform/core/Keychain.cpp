@@ -18,6 +18,7 @@
 #include <set>
 #include <sys/file.h>
 #include <unistd.h>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -64,10 +65,12 @@ Attributes attributes(const QString& service, const QString& account) {
     return table;
 }
 
+class BoundedCall;
+
 // The calls that wait now, on any thread, and whether the process has stopped waiting for any.
 struct Waiting {
     std::mutex mutex;
-    std::set<GCancellable*> calls;
+    std::set<BoundedCall*> calls;
     bool stopped = false;
 };
 
@@ -83,36 +86,34 @@ bool stoppedWaiting() {
 
 // One call to the Secret Service: its asynchronous steps run on a main context of this thread
 // alone, and a timer cancels whatever is still waiting (a prompt nobody answers) at the deadline.
+// A step that has not ended a little while after its cancel is left behind: the Secret Service
+// library can lose the end of a step cancelled while a prompt opens, and the call must end.
 class BoundedCall {
 public:
     explicit BoundedCall(std::chrono::milliseconds timeout)
         : m_context(g_main_context_new())
         , m_cancellable(g_cancellable_new()) {
-        {
-            std::lock_guard lock(waiting().mutex);
-            waiting().calls.insert(m_cancellable.get());
-            if (waiting().stopped)
-                g_cancellable_cancel(m_cancellable.get());
-        }
         g_main_context_push_thread_default(m_context);
-        m_deadline = g_timeout_source_new(guint(std::max<qint64>(1, timeout.count())));
-        g_source_set_callback(
-            m_deadline,
-            [](gpointer cancellable) -> gboolean {
-                g_cancellable_cancel(G_CANCELLABLE(cancellable));
-                return G_SOURCE_REMOVE;
-            },
-            m_cancellable.get(), nullptr);
-        g_source_attach(m_deadline, m_context);
+        m_deadline = attach(g_timeout_source_new(guint(std::max<qint64>(1, timeout.count()))), &cancelHere);
         m_timeoutMs = int(std::max<qint64>(1, timeout.count()));
+        std::lock_guard lock(waiting().mutex);
+        waiting().calls.insert(this);
+        if (waiting().stopped)
+            cancelHere(this);
     }
     ~BoundedCall() {
         {
             std::lock_guard lock(waiting().mutex);
-            waiting().calls.erase(m_cancellable.get());
+            waiting().calls.erase(this);
         }
-        g_source_destroy(m_deadline);
-        g_source_unref(m_deadline);
+        m_ending = true;
+        for (GSource* source : {m_deadline, m_grace}) {
+            if (source) {
+                g_source_destroy(source);
+                g_source_unref(source);
+            }
+        }
+        releaseStep();
         while (g_main_context_iteration(m_context, FALSE)) {
         }
         g_main_context_pop_thread_default(m_context);
@@ -122,28 +123,78 @@ public:
     BoundedCall& operator=(const BoundedCall&) = delete;
 
     GCancellable* cancellable() const { return m_cancellable.get(); }
+    /// Whether the call was cut short, at its deadline or because the process stopped waiting.
+    bool cancelled() const { return g_cancellable_is_cancelled(m_cancellable.get()); }
     int timeoutMs() const { return m_timeoutMs; }
 
+    /// Cancels the call on its own thread, where the library's answer to a cancel (dismissing an
+    /// open prompt) must run; a cancel from another thread can leave the step without an end.
+    /// Thread-safe.
+    void cancelFromAnyThread() {
+        GSource* idle = g_idle_source_new();
+        g_source_set_callback(idle, &cancelHere, this, nullptr);
+        g_source_attach(idle, m_context);
+        g_source_unref(idle);
+    }
+
     /// Starts one step with our callback and waits for its result, which stays valid until the
-    /// next step.
+    /// next step; none when the step was left behind after a cancel, which is a failure.
     template <class Start>
     GAsyncResult* run(Start&& start) {
-        m_result.reset();
-        start(m_cancellable.get(), &BoundedCall::done, this);
-        while (!m_result)
+        if (m_abandoned)
+            return nullptr;
+        releaseStep();
+        m_step = new Step;
+        start(m_cancellable.get(), &BoundedCall::done, m_step);
+        while (!m_step->result && !m_abandoned)
             g_main_context_iteration(m_context, TRUE);
-        return m_result.get();
+        return m_step->result.get();
     }
 
 private:
-    static void done(GObject*, GAsyncResult* result, gpointer self) {
-        static_cast<BoundedCall*>(self)->m_result.reset(G_ASYNC_RESULT(g_object_ref(result)));
+    // What one step's callback fills in. It is shared with the callback, which may come after
+    // the call has left the step behind, or never.
+    struct Step {
+        GPtr<GAsyncResult> result;
+        int owners = 2;
+    };
+    static void release(Step* step) {
+        if (--step->owners == 0)
+            delete step;
+    }
+    void releaseStep() {
+        if (m_step)
+            release(std::exchange(m_step, nullptr));
+    }
+    static void done(GObject*, GAsyncResult* result, gpointer data) {
+        auto* step = static_cast<Step*>(data);
+        step->result.reset(G_ASYNC_RESULT(g_object_ref(result)));
+        release(step);
+    }
+
+    GSource* attach(GSource* source, GSourceFunc callback) {
+        g_source_set_callback(source, callback, this, nullptr);
+        g_source_attach(source, m_context);
+        return source;
+    }
+    static gboolean cancelHere(gpointer self) {
+        auto* call = static_cast<BoundedCall*>(self);
+        g_cancellable_cancel(call->m_cancellable.get());
+        if (!call->m_grace && !call->m_ending)
+            call->m_grace = call->attach(g_timeout_source_new(2000), [](gpointer self) -> gboolean {
+                static_cast<BoundedCall*>(self)->m_abandoned = true;
+                return G_SOURCE_REMOVE;
+            });
+        return G_SOURCE_REMOVE;
     }
 
     GMainContext* m_context;
     GPtr<GCancellable> m_cancellable;
     GSource* m_deadline = nullptr;
-    GPtr<GAsyncResult> m_result;
+    GSource* m_grace = nullptr;
+    Step* m_step = nullptr;
+    bool m_abandoned = false;
+    bool m_ending = false;
     int m_timeoutMs = 1;
 };
 
@@ -192,6 +243,8 @@ GPtr<SecretService> openService(BoundedCall& call) {
         secret_service_open(SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_OPEN_SESSION, cancellable, done,
                             data);
     });
+    if (!result)
+        return {};
     GError* error = nullptr;
     GPtr<SecretService> service(secret_service_open_finish(result, &error));
     if (error)
@@ -205,6 +258,9 @@ ItemList search(BoundedCall& call, SecretService* service, GHashTable* attribute
     GAsyncResult* result = call.run([&](GCancellable* cancellable, GAsyncReadyCallback done, gpointer data) {
         secret_service_search(service, schema(), attributes, flags, cancellable, done, data);
     });
+    ok = false;
+    if (!result)
+        return {};
     GError* error = nullptr;
     ItemList items(secret_service_search_finish(service, result, &error));
     ok = !error;
@@ -250,6 +306,10 @@ bool serviceStore(BoundedCall& call, const GPtr<SecretService>& secrets, const Q
         secret_service_store(secrets.get(), schema(), query.get(), SECRET_COLLECTION_DEFAULT,
                              title.constData(), value, cancellable, done, data);
     });
+    if (!result) {
+        secret_value_unref(value);
+        return false;
+    }
     GError* error = nullptr;
     const bool stored = secret_service_store_finish(secrets.get(), result, &error);
     secret_value_unref(value);
@@ -264,6 +324,8 @@ bool serviceRemove(BoundedCall& call, const GPtr<SecretService>& secrets, const 
     GAsyncResult* result = call.run([&](GCancellable* cancellable, GAsyncReadyCallback done, gpointer data) {
         secret_service_clear(secrets.get(), schema(), query.get(), cancellable, done, data);
     });
+    if (!result)
+        return false;
     GError* error = nullptr;
     secret_service_clear_finish(secrets.get(), result, &error);
     if (error) {
@@ -504,8 +566,9 @@ Keychain::Backend Keychain::backend() const {
 void Keychain::stopWaiting() {
     std::lock_guard lock(waiting().mutex);
     waiting().stopped = true;
-    for (GCancellable* call : waiting().calls)
-        g_cancellable_cancel(call);
+    // A call stays listed, and so alive, until it ends, which waits for this lock.
+    for (BoundedCall* call : waiting().calls)
+        call->cancelFromAnyThread();
 }
 
 Keychain::Lookup Keychain::lookup(const QString& service, const QString& account) const {
@@ -515,7 +578,7 @@ Keychain::Lookup Keychain::lookup(const QString& service, const QString& account
     BoundedCall call(m_options.timeout);
     const GPtr<SecretService> secrets = reachableService(call);
     // A call cut short says nothing of where the item lies: the file is no stand-in then.
-    if (stoppedWaiting())
+    if (call.cancelled())
         return {};
     if (!secrets)
         return fileLookup(file, service, account);
@@ -533,7 +596,7 @@ bool Keychain::store(const QString& service, const QString& account, const QByte
         return false;
     BoundedCall call(m_options.timeout);
     const GPtr<SecretService> secrets = reachableService(call);
-    if (stoppedWaiting())
+    if (call.cancelled())
         return false;
     if (secrets)
         return serviceStore(call, secrets, service, account, secret, label);
@@ -546,7 +609,7 @@ bool Keychain::remove(const QString& service, const QString& account) const {
     BoundedCall call(m_options.timeout);
     const FallbackFile file(m_options.fallbackFolder);
     const GPtr<SecretService> secrets = reachableService(call);
-    if (stoppedWaiting())
+    if (call.cancelled())
         return false;
     if (!secrets)
         return fileRemove(file, service, account);
