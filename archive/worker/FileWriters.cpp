@@ -32,8 +32,10 @@ std::vector<std::string> keysOf(const EntryPath& path) {
     return keys;
 }
 
+// The kernel creates the files of one folder one at a time, and an archive holds a folder's files
+// together: more writers than this only spin on that folder's lock, taking cores from the decoders.
 unsigned writerThreads() {
-    return std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    return std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
 }
 
 } // namespace
