@@ -6,8 +6,7 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
-#include <memory>
-#include <type_traits>
+#include <functional>
 #include <utility>
 
 namespace passwords {
@@ -20,31 +19,17 @@ template <typename Work, typename Done>
 void offMainThread(QObject* owner, Work work, Done done) {
     keychainThread().perform(
         [work = std::move(work), done = std::move(done), owner = QPointer<QObject>(owner)]() mutable {
-            using Result = std::invoke_result_t<Work&>;
-            // The continuation is posted to the application object, which outlives every owner, and
-            // asks there whether its owner is still alive: a QPointer is read on its own thread only.
-            QCoreApplication* application = QCoreApplication::instance();
-            if constexpr (std::is_void_v<Result>) {
-                work();
-                if (application)
-                    QMetaObject::invokeMethod(
-                        application,
-                        [owner, done = std::move(done)]() mutable {
-                            if (owner)
-                                done();
-                        },
-                        Qt::QueuedConnection);
-            } else {
-                auto result = std::make_shared<Result>(work());
-                if (application)
-                    QMetaObject::invokeMethod(
-                        application,
-                        [owner, done = std::move(done), result]() mutable {
-                            if (owner)
-                                done(std::move(*result));
-                        },
-                        Qt::QueuedConnection);
-            }
+            auto result = work();
+            // Posted to the application object, which outlives every owner, and asked there
+            // whether its owner is still alive: a QPointer is read on its own thread only.
+            if (QCoreApplication* application = QCoreApplication::instance())
+                QMetaObject::invokeMethod(
+                    application,
+                    [owner, done = std::move(done), result = std::move(result)]() mutable {
+                        if (owner)
+                            done(std::move(result));
+                    },
+                    Qt::QueuedConnection);
         });
 }
 

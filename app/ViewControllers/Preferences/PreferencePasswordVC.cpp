@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <algorithm>
 #include <ranges>
+#include <utility>
 
 namespace {
 const QString kEnablePassword = QStringLiteral("EnablePassword");
@@ -54,17 +55,10 @@ PreferencePasswordVC::~PreferencePasswordVC() {
     platform::NotificationCenter::defaultCenter().removeObservers(this);
 }
 
+// The keychain may wait for a prompt: every call to it, and to the book it seals, runs on the
+// keychain's thread, in order, so the window keeps answering meanwhile.
 std::function<std::shared_ptr<QNCoreDataStack>()> PreferencePasswordVC::stackSource() const {
     return [given = m_stack] { return given ? given : passwords::applicationDataStack(); };
-}
-
-void PreferencePasswordVC::offMainThread(std::function<void()> work, std::function<void()> done) {
-    // The keychain may wait for a prompt: every call to it, and to the book it seals, runs
-    // there, in order, so the window keeps answering meanwhile.
-    if (done)
-        passwords::offMainThread(this, std::move(work), std::move(done));
-    else
-        passwords::offMainThread(std::move(work));
 }
 
 void PreferencePasswordVC::viewDidLoad() {
@@ -72,15 +66,15 @@ void PreferencePasswordVC::viewDidLoad() {
     setPrivacyEnabled(true);
     ui->usePasswordCheckBtn->setChecked(QNDefaults::boolean(kEnablePassword, false));
     m_passwordEdited = false;
-    auto loaded = std::make_shared<QString>();
-    offMainThread([store = m_store, loaded] { *loaded = store->load(); },
-                  [this, loaded] {
-                      // What the user typed meanwhile wins over what the keychain held.
-                      if (m_passwordEdited)
-                          return;
-                      ui->passwordSecureTextField->setText(*loaded);
-                      ui->passwordTextField->setText(*loaded);
-                  });
+    passwords::offMainThread(
+        this, [store = m_store] { return store->load(); },
+        [this](const QString& loaded) {
+            // What the user typed meanwhile wins over what the keychain held.
+            if (m_passwordEdited)
+                return;
+            ui->passwordSecureTextField->setText(loaded);
+            ui->passwordTextField->setText(loaded);
+        });
     setSectionTitle(
         ui->passwordSettingsForCompressionSectionLabel,
         localizedString(QStringLiteral("PreferencePasswordVC.passwordSettingsForCompressionSectionLabel")));
@@ -129,7 +123,7 @@ void PreferencePasswordVC::savePassword() {
         return;
     m_passwordEdited = false;
     const QLineEdit* field = s_privacyEnabled ? ui->passwordSecureTextField : ui->passwordTextField;
-    offMainThread([store = m_store, text = field->text()] { store->save(text); });
+    passwords::offMainThread([store = m_store, text = field->text()] { store->save(text); });
 }
 
 void PreferencePasswordVC::addPassword() {
@@ -147,7 +141,7 @@ void PreferencePasswordVC::addPassword() {
         const QString password = dialog->textValue();
         if (password.trimmed().isEmpty())
             return;
-        offMainThread([source = stackSource(), password] {
+        passwords::offMainThread([source = stackSource(), password] {
             const std::shared_ptr<QNCoreDataStack> stack = source();
             if (stack->fetchPasswordNote(password))
                 return;
@@ -173,7 +167,7 @@ void PreferencePasswordVC::deletePassword() {
                   [&](const auto& note) { return std::ranges::find(doomed, note) != doomed.end(); });
     for (auto row = rows.crbegin(); row != rows.crend(); ++row)
         ui->passwordTableView->removeRow(*row);
-    offMainThread([source = stackSource(), doomed = std::move(doomed)] {
+    passwords::offMainThread([source = stackSource(), doomed = std::move(doomed)] {
         const std::shared_ptr<QNCoreDataStack> stack = source();
         auto& context = stack->backgroundContext();
         context.performAndWait([&] {
@@ -189,15 +183,17 @@ void PreferencePasswordVC::deletePassword() {
 
 void PreferencePasswordVC::reloadPasswords() {
     // Sealed passwords are opened with the keychain's key, so even reading waits off this thread.
-    auto notes = std::make_shared<std::vector<std::shared_ptr<PassowrdNote>>>();
-    auto texts = std::make_shared<QStringList>();
-    offMainThread(
-        [source = stackSource(), notes, texts] {
-            *notes = source()->backgroundContext().fetch<PassowrdNote>();
-            for (const auto& note : *notes)
-                *texts << note->password().value_or(QString());
+    using Read = std::pair<std::vector<std::shared_ptr<PassowrdNote>>, QStringList>;
+    passwords::offMainThread(
+        this,
+        [source = stackSource()] {
+            Read read;
+            read.first = source()->backgroundContext().fetch<PassowrdNote>();
+            for (const auto& note : read.first)
+                read.second << note->password().value_or(QString());
+            return read;
         },
-        [this, notes, texts] { showPasswords(std::move(*notes), *texts); });
+        [this](Read read) { showPasswords(std::move(read.first), read.second); });
 }
 
 void PreferencePasswordVC::showPasswords(std::vector<std::shared_ptr<PassowrdNote>> notes,

@@ -45,9 +45,6 @@ private:
     void reloadPasswords();
     void showPasswords(std::vector<std::shared_ptr<PassowrdNote>> notes, const QStringList& texts);
 
-    /// Runs `work` on the tab's keychain thread, behind what was given before, and then `done`
-    /// on this thread, unless the tab is gone by then.
-    void offMainThread(std::function<void()> work, std::function<void()> done = {});
     /// The stack for work off this thread.
     std::function<std::shared_ptr<QNCoreDataStack>()> stackSource() const;
 
